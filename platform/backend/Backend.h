@@ -1,0 +1,80 @@
+#pragma once
+// The one contract between the platform layer and the machine. Implemented by:
+//   headless/  frames in memory, events injected, sounds/haptics/URLs recorded, scripted
+//              accelerometer; always built, the template for a new port, used by every test.
+//   sdl/       a real window, mouse/touch/keyboard, sensors, SDL_mixer audio, rumble, URL opener.
+// Coordinates in events are window points (the backend divides out the pixel density).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BackendEvent {
+    enum class Type {
+        touchDown,
+        touchMove,
+        touchUp,
+        wheel,        // dx, dy in points
+        keyDown,      // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a letter
+        keyUp,
+        textInput,    // text: UTF-8
+        quit,
+        focusLost,    // the window lost focus or was minimised
+        focusGained,
+        appearanceChanged,  // text: "light" or "dark"
+    };
+    Type type;
+    double x = 0, y = 0;
+    double dx = 0, dy = 0;
+    std::string key;
+    std::string text;
+    int64_t finger = 0;
+};
+
+struct AccelerometerSample {
+    double x = 0, y = 0, z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The installed backend; the headless one until something else is installed.
+    static Backend& current();
+    static void install(std::unique_ptr<Backend> backend);
+
+    virtual std::string name() const = 0;
+
+    // Window. Sizes in points; scale is the device profile's pixels per point.
+    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) = 0;
+    virtual void resizeWindow(int widthPoints, int heightPoints) = 0;
+    // Premultiplied ARGB32 pixels (Cairo's image format) at the profile's scale.
+    virtual void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) = 0;
+    virtual std::vector<BackendEvent> pollEvents() = 0;
+    // Sleeps until an event arrives, wake() is called or the timeout passes.
+    virtual void waitEvents(std::optional<double> timeoutSeconds) = 0;
+    virtual void wake() = 0;
+    virtual void setScreenSaverEnabled(bool enabled) = 0;
+
+    // Audio. Handles are the backend's own; 0 means failure with a readable error.
+    virtual bool openAudio(std::string& error) = 0;
+    virtual int loadSound(const std::string& path, std::string& error) = 0;
+    virtual void freeSound(int sound) = 0;
+    // Starts a sound on a channel of its own; returns a playback handle, 0 on failure.
+    virtual int playSound(int sound, const std::string& name) = 0;
+    virtual void stopPlayback(int playback) = 0;
+    virtual bool isPlaying(int playback) = 0;
+
+    // Haptics: false when no haptic device exists.
+    virtual bool rumble(double strength, double seconds) = 0;
+
+    // Hands a link to the desktop; the caller has already checked its scheme.
+    virtual bool openURL(const std::string& url) = 0;
+
+    // Motion: a sample from the best real sensor, or none when the machine has none.
+    virtual bool hasAccelerometer() = 0;
+    virtual std::optional<AccelerometerSample> readAccelerometer() = 0;
+    virtual bool isKeyDown(const std::string& key) = 0;
+};

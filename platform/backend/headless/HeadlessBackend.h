@@ -1,0 +1,78 @@
+#pragma once
+// Implemented: window frames kept in memory, injected events, recorded sounds (with the time
+// they started and were cut off), haptics and opened links, a scripted accelerometer, keys.
+// Missing: nothing is shown or heard, by design.
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "backend/Backend.h"
+
+struct RecordedSound {
+    double t;
+    std::string name;
+    std::optional<double> cutAt;  // when it was stopped before its end
+    int playback;
+};
+
+struct RecordedHaptic {
+    double t;
+    double strength;
+};
+
+struct RecordedURL {
+    double t;
+    std::string url;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    std::string name() const override { return "headless"; }
+
+    bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) override;
+    void resizeWindow(int widthPoints, int heightPoints) override;
+    void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
+    std::vector<BackendEvent> pollEvents() override;
+    void waitEvents(std::optional<double>) override {}
+    void wake() override {}
+    void setScreenSaverEnabled(bool enabled) override { screenSaverEnabled = enabled; }
+
+    bool openAudio(std::string& error) override;
+    int loadSound(const std::string& path, std::string& error) override;
+    void freeSound(int sound) override;
+    int playSound(int sound, const std::string& name) override;
+    void stopPlayback(int playback) override;
+    bool isPlaying(int playback) override;
+
+    bool rumble(double strength, double seconds) override;
+    bool openURL(const std::string& url) override;
+
+    bool hasAccelerometer() override { return accelerometer.has_value(); }
+    std::optional<AccelerometerSample> readAccelerometer() override { return accelerometer; }
+    bool isKeyDown(const std::string& key) override { return keysDown.count(key) > 0; }
+
+    // What tests inject and read.
+    void inject(const BackendEvent& event) { events_.push_back(event); }
+    std::optional<AccelerometerSample> accelerometer;  // none: the machine has no sensor
+    std::set<std::string> keysDown;
+    bool audioAvailable = true;
+    bool hapticsAvailable = true;
+    bool urlOpenerWorks = true;
+    bool screenSaverEnabled = true;
+    int windowWidth = 0, windowHeight = 0;
+    double windowScale = 1;
+    std::string windowTitle;
+    std::vector<uint8_t> lastFrame;
+    int frameWidth = 0, frameHeight = 0, frameCount = 0;
+    std::vector<RecordedSound> sounds;
+    std::vector<RecordedHaptic> haptics;
+    std::vector<RecordedURL> opened;
+
+private:
+    std::deque<BackendEvent> events_;
+    std::map<int, std::string> loaded_;
+    std::map<int, size_t> playing_;  // playback -> index in sounds
+    int nextSound_ = 1;
+    int nextPlayback_ = 1;
+};

@@ -1,0 +1,7 @@
+#pragma once
+// Placeholder until the SDL backend lands; see Backend.h for the contract.
+#include <memory>
+
+#include "backend/Backend.h"
+
+std::unique_ptr<Backend> makeSDLBackend();

@@ -1,0 +1,161 @@
+#include "foundation/Any.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "foundation/NSObject.h"
+
+namespace {
+
+nlohmann::json toJson(const Any& v) {
+    switch (v.kind()) {
+        case Any::Kind::None:
+        case Any::Kind::Object:
+            return nullptr;
+        case Any::Kind::Flag:
+            return *v.asFlag();
+        case Any::Kind::Integer:
+            return *v.asInteger();
+        case Any::Kind::Real:
+            return *v.asReal();
+        case Any::Kind::Text:
+            return *v.asText();
+        case Any::Kind::Rect: {
+            auto r = *v.asRect();
+            return nlohmann::json::array({r.x, r.y, r.width, r.height});
+        }
+        case Any::Kind::List: {
+            auto out = nlohmann::json::array();
+            for (const auto& item : *v.asList()) out.push_back(toJson(item));
+            return out;
+        }
+        case Any::Kind::Map: {
+            auto out = nlohmann::json::object();
+            for (const auto& [k, item] : *v.asMap()) out[k] = toJson(item);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+Any fromJson(const nlohmann::json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::boolean:
+            return Any(j.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+            return Any(static_cast<long long>(j.get<int64_t>()));
+        case nlohmann::json::value_t::number_unsigned: {
+            auto u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(INT64_MAX)) return Any(static_cast<double>(u));
+            return Any(static_cast<long long>(u));
+        }
+        case nlohmann::json::value_t::number_float:
+            return Any(j.get<double>());
+        case nlohmann::json::value_t::string:
+            return Any(j.get<std::string>());
+        case nlohmann::json::value_t::array: {
+            AnyList list;
+            list.reserve(j.size());
+            for (const auto& item : j) list.push_back(fromJson(item));
+            return Any(std::move(list));
+        }
+        case nlohmann::json::value_t::object: {
+            AnyMap map;
+            for (auto it = j.begin(); it != j.end(); ++it) map[it.key()] = fromJson(it.value());
+            return Any(std::move(map));
+        }
+        default:
+            return Any();
+    }
+}
+
+}  // namespace
+
+std::optional<bool> Any::asFlag() const {
+    if (auto p = std::get_if<bool>(&value_)) return *p;
+    return std::nullopt;
+}
+std::optional<int64_t> Any::asInteger() const {
+    if (auto p = std::get_if<int64_t>(&value_)) return *p;
+    return std::nullopt;
+}
+std::optional<double> Any::asReal() const {
+    if (auto p = std::get_if<double>(&value_)) return *p;
+    if (auto p = std::get_if<int64_t>(&value_)) return static_cast<double>(*p);
+    return std::nullopt;
+}
+const std::string* Any::asText() const { return std::get_if<std::string>(&value_); }
+const AnyList* Any::asList() const {
+    if (auto p = std::get_if<std::shared_ptr<AnyList>>(&value_)) return p->get();
+    return nullptr;
+}
+const AnyMap* Any::asMap() const {
+    if (auto p = std::get_if<std::shared_ptr<AnyMap>>(&value_)) return p->get();
+    return nullptr;
+}
+std::optional<AnyRect> Any::asRect() const {
+    if (auto p = std::get_if<AnyRect>(&value_)) return *p;
+    return std::nullopt;
+}
+std::shared_ptr<NSObject> Any::asObject() const {
+    if (auto p = std::get_if<std::shared_ptr<NSObject>>(&value_)) return *p;
+    return nullptr;
+}
+
+Any Any::operator[](const std::string& key) const {
+    if (auto m = asMap()) {
+        auto it = m->find(key);
+        if (it != m->end()) return it->second;
+    }
+    return Any();
+}
+
+std::string Any::description() const {
+    switch (kind()) {
+        case Kind::None:
+            return "nil";
+        case Kind::Flag:
+            return *asFlag() ? "1" : "0";
+        case Kind::Integer:
+            return std::to_string(*asInteger());
+        case Kind::Real: {
+            double d = *asReal();
+            if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+                return std::to_string(static_cast<long long>(d));
+            }
+            std::ostringstream s;
+            s.precision(15);
+            s << d;
+            return s.str();
+        }
+        case Kind::Text:
+            return *asText();
+        case Kind::Object: {
+            auto o = asObject();
+            return o ? "<" + o->className() + ">" : "nil";
+        }
+        default:
+            return toJSON();
+    }
+}
+
+std::string Any::toJSON(bool pretty) const { return toJson(*this).dump(pretty ? 2 : -1); }
+
+std::optional<Any> Any::fromJSON(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return fromJson(j);
+}
+
+bool Any::operator==(const Any& other) const {
+    if (kind() != other.kind()) return false;
+    switch (kind()) {
+        case Kind::List:
+            return *asList() == *other.asList();
+        case Kind::Map:
+            return *asMap() == *other.asMap();
+        default:
+            return value_ == other.value_;
+    }
+}

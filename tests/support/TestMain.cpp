@@ -1,0 +1,31 @@
+// Every test executable starts here: a headless backend, a manual clock, a quiet console and
+// fresh settings and data folders, so no test depends on the machine or on another test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "backend/headless/HeadlessBackend.h"
+#include "foundation/Console.h"
+#include "foundation/RunLoop.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "velmoras-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return 2;
+    fs::path root(tmpl);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("VELMORAS_BUNDLE", VELMORAS_BUNDLE_DIR, 0);
+    Console::setEcho(false);
+    Backend::install(std::make_unique<HeadlessBackend>());
+    RunLoop::main().reset();
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return rc;
+}
