@@ -1,0 +1,93 @@
+#include "foundation/Bundle.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string defaultBundlePath() {
+    if (const char* env = std::getenv("VELMORAS_BUNDLE"); env && *env) return env;
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "bundle";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+#ifdef VELMORAS_BUNDLE_DIR
+    return VELMORAS_BUNDLE_DIR;
+#else
+    return "resources";
+#endif
+}
+
+std::unique_ptr<Bundle>& mainBundle() {
+    static std::unique_ptr<Bundle> bundle;
+    return bundle;
+}
+
+}  // namespace
+
+Bundle& Bundle::main() {
+    if (!mainBundle()) mainBundle() = std::make_unique<Bundle>(defaultBundlePath());
+    return *mainBundle();
+}
+
+void Bundle::setMainBundlePath(const std::string& path) { mainBundle() = std::make_unique<Bundle>(path); }
+
+Bundle::Bundle(std::string rootPath) : root_(std::move(rootPath)) {}
+
+void Bundle::index() const {
+    if (indexed_) return;
+    indexed_ = true;
+    std::error_code ec;
+    // Shallower files win over deeper ones of the same name; within a depth, the first in
+    // sorted order, so look-ups never depend on the file system's listing order.
+    std::map<std::string, std::pair<size_t, std::string>> found;
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        auto name = it->path().filename().string();
+        size_t depth = static_cast<size_t>(it.depth());
+        auto full = it->path().string();
+        auto prev = found.find(name);
+        if (prev == found.end() || depth < prev->second.first ||
+            (depth == prev->second.first && full < prev->second.second)) {
+            found[name] = {depth, full};
+        }
+    }
+    for (auto& [name, entry] : found) files_[name] = entry.second;
+}
+
+std::optional<std::string> Bundle::path(const std::string& forResource, const std::string& ofType) const {
+    if (forResource.empty() || forResource.find('/') != std::string::npos) return std::nullopt;
+    index();
+    std::string file = ofType.empty() ? forResource : forResource + "." + ofType;
+    auto it = files_.find(file);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<AnyMap> Bundle::infoDictionary() const {
+    auto p = path("Info", "json");
+    if (!p) return std::nullopt;
+    std::ifstream in(*p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto value = Any::fromJSON(ss.str());
+    if (!value || !value->isMap()) return std::nullopt;
+    return *value->asMap();
+}
+
+std::optional<std::string> Bundle::bundleIdentifier() const {
+    auto info = infoDictionary();
+    if (!info) return std::nullopt;
+    auto it = info->find("CFBundleIdentifier");
+    if (it == info->end() || !it->second.isText()) return std::nullopt;
+    return *it->second.asText();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The application bundle: the installed resources/ folder. Resources are found by name
+// wherever they sit below the bundle root (the folders only keep the repo tidy), like the
+// flattened bundle of a phone app. The location comes from VELMORAS_BUNDLE, or a folder named
+// "bundle" beside the program, or the build's own bundle folder.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Any.h"
+
+class Bundle {
+public:
+    static Bundle& main();
+    // Points the main bundle at another folder (tests, the driver's --bundle).
+    static void setMainBundlePath(const std::string& path);
+
+    explicit Bundle(std::string rootPath);
+    const std::string& bundlePath() const { return root_; }
+
+    // The full path of "<name>.<type>" (or of "name" when type is empty), or none.
+    std::optional<std::string> path(const std::string& forResource, const std::string& ofType) const;
+    // The Info resource ("Info.json" in the bundle) as a map, or none when it is missing or
+    // not a JSON object.
+    std::optional<AnyMap> infoDictionary() const;
+    std::optional<std::string> bundleIdentifier() const;
+
+private:
+    void index() const;
+    std::string root_;
+    mutable bool indexed_ = false;
+    mutable std::map<std::string, std::string> files_;  // file name -> full path
+};
