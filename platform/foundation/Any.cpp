@@ -140,7 +140,10 @@ std::string Any::description() const {
     }
 }
 
-std::string Any::toJSON(bool pretty) const { return toJson(*this).dump(pretty ? 2 : -1); }
+std::string Any::toJSON(bool pretty) const {
+    // Text that is not valid UTF-8 must not take the program down; it is written with U+FFFD.
+    return toJson(*this).dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::optional<Any> Any::fromJSON(const std::string& text) {
     auto j = nlohmann::json::parse(text, nullptr, false);

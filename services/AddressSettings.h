@@ -1,0 +1,23 @@
+#pragma once
+// The outside addresses the game uses, fixed when it is built. A distributor changes them here
+// and nowhere else:
+//   storeWebAddress  scheme and host of the app store's web pages, no trailing "/"
+//   appStoreId       this app's identifier in that store, decimal digits
+//   termsPageUrl     the terms-of-use page (its path is "terms")
+//   privacyPageUrl   the privacy-policy page (its path is "privacy")
+//   supportMailbox   the one recipient of every mail the game composes
+
+#include <string>
+
+inline constexpr const char* storeWebAddress = "https://apps.example.com";
+inline constexpr const char* appStoreId = "7350418269";
+inline constexpr const char* termsPageUrl = "https://velmoras.example.com/terms";
+inline constexpr const char* privacyPageUrl = "https://velmoras.example.com/privacy";
+inline constexpr const char* supportMailbox = "support@velmoras.example.com";
+
+// The store's write-review page, in the two spellings the screens use: "/app/id..." for the
+// HELP US rating alert (home and results screens), "/app/ID..." for the Settings screen's
+// option and the thank-you popup. The store accepts both; they stay apart so each screen
+// sends exactly the link it always has.
+std::string writeReviewLinkLowerId();
+std::string writeReviewLinkUpperId();
