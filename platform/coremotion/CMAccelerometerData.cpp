@@ -1,0 +1,3 @@
+#include "coremotion/CMAccelerometerData.h"
+
+VM_REGISTER_CLASS(CMAccelerometerData, NSObject) {}

@@ -1,0 +1,3 @@
+#include "coremotion/CMMotionError.h"
+
+VM_REGISTER_CLASS(CMMotionError, NSObject) {}
