@@ -1,5 +1,780 @@
+// The SDL backend; what it does and does not do is listed in SDLBackend.h.
+//
+// Sections:
+//   1. Names and conversions   key names, points, the accelerometer's axes
+//   2. State, start and end    subsystems come up one by one, so a machine without a
+//                              controller or sensor stack still gets a window and sound
+//   3. Window and frames
+//   4. Events and waiting
+//   5. Audio
+//   6. Controllers, rumble and motion
+//   7. Links
+//   8. Test API
+
 #include "backend/sdl/SDLBackend.h"
 
-#include "backend/headless/HeadlessBackend.h"
+#include <SDL.h>
+#include <SDL_mixer.h>
 
-std::unique_ptr<Backend> makeSDLBackend() { return std::make_unique<HeadlessBackend>(); }
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "foundation/Console.h"
+
+// ---------------------------------------------------------------------------------------------
+// 1. Names and conversions
+
+namespace {
+
+struct NamedKey {
+    SDL_Keycode code;
+    const char* name;
+};
+
+constexpr std::array<NamedKey, 9> kNamedKeys = {{
+    {SDLK_DOWN, "Down"},
+    {SDLK_UP, "Up"},
+    {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"},
+    {SDLK_ESCAPE, "Escape"},
+    {SDLK_RETURN, "Return"},
+    {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},
+    {SDLK_SPACE, "Space"},
+}};
+
+// Keys the game has no name for give an empty name and are not reported.
+std::string keyName(SDL_Keycode code) {
+    // SDL's letter keycodes are the lower-case letters whatever the shift state.
+    if (code >= SDLK_a && code <= SDLK_z) return std::string(1, static_cast<char>(code));
+    for (const auto& k : kNamedKeys) {
+        if (k.code == code) return k.name;
+    }
+    return {};
+}
+
+std::optional<SDL_Keycode> keyCode(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return SDLK_a + (name[0] - 'a');
+    for (const auto& k : kNamedKeys) {
+        if (name == k.name) return k.code;
+    }
+    return std::nullopt;
+}
+
+// Where the points area sits inside a space (the window, or the drawable): as large as fits,
+// centred, so a window the window manager forced to another aspect is letterboxed and a touch
+// still lands on the point under it.
+struct Viewport {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+Viewport fitPoints(double spaceW, double spaceH, int widthPoints, int heightPoints) {
+    if (widthPoints <= 0 || heightPoints <= 0 || spaceW <= 0 || spaceH <= 0) return {};
+    double f = std::min(spaceW / widthPoints, spaceH / heightPoints);
+    Viewport v;
+    v.w = widthPoints * f;
+    v.h = heightPoints * f;
+    v.x = (spaceW - v.w) / 2;
+    v.y = (spaceH - v.h) / 2;
+    return v;
+}
+
+// Title bar and frame, which the usable bounds of a display do not subtract.
+constexpr int kDecorationWidth = 16;
+constexpr int kDecorationHeight = 48;
+constexpr double kPointsPerWheelNotch = 40;
+constexpr int kMixChannels = 32;
+
+}  // namespace
+
+// SDL (SDL_sensor.h) reports the acceleration the device feels, gravity included as the push
+// of whatever holds it up: at rest the vector points away from the earth, about +9.81 m/s² on
+// +Z with the device flat and its screen to the ceiling. Its axes are those of a phone held in
+// portrait: +X right, +Y top, +Z out of the screen, fixed to the device when it turns.
+// The game wants gravity itself in g on the same axes: flat screen up z = -1, screen to the
+// floor z = +1, upright portrait y = -1 and z about 0. Same axes, opposite direction: negate
+// all three and divide by standard gravity.
+AccelerometerSample accelerometerSampleFromSDL(double x, double y, double z) {
+    constexpr double g = SDL_STANDARD_GRAVITY;
+    return {-x / g, -y / g, -z / g};
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2. State, start and end
+
+struct SDLBackend::State {
+    std::string lastError;
+    uint32_t initialized = 0;  // SDL_INIT_* flags this backend brought up and must bring down
+    Uint32 wakeEvent = static_cast<Uint32>(-1);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // the last frame, kept to redraw on expose
+    int textureWidth = 0, textureHeight = 0;
+    int widthPoints = 0, heightPoints = 0;
+    bool screenSaverEnabled = true;
+
+    bool active = true;      // focused and not minimised, as last reported to the game
+    bool mouseDown = false;  // the left button is finger 0
+    std::map<SDL_FingerID, int64_t> fingers;
+    int64_t nextFinger = 1;
+
+    bool mixerOpen = false;
+    std::map<int, Mix_Chunk*> sounds;
+    int nextSound = 1;
+    std::vector<int> channelOwner;       // playback now owning each channel, 0 for none
+    std::map<int, int> playbackChannel;  // live playbacks only
+    int nextPlayback = 1;
+
+    std::vector<SDL_GameController*> controllers;  // in the order they were opened
+    std::vector<SDL_Sensor*> accelerometers;
+
+    bool initSubsystem(uint32_t flag, const char* what) {
+        if (SDL_InitSubSystem(flag) != 0) {
+            lastError = std::string("cannot start SDL ") + what + ": " + SDL_GetError();
+            return false;
+        }
+        initialized |= flag;
+        return true;
+    }
+
+    void quitSubsystem(uint32_t flag) {
+        if (!(initialized & flag)) return;
+        SDL_QuitSubSystem(flag);
+        initialized &= ~flag;
+    }
+
+    // Implemented in later sections.
+    void fitWindow(bool centre);
+    void draw();
+    std::pair<double, double> toPoints(double windowX, double windowY) const;
+    void setActive(bool nowActive, std::vector<BackendEvent>& out);
+    void forgetChannel(int channel);
+    void openController(int deviceIndex);
+    void closeController(SDL_JoystickID instance);
+};
+
+SDLBackend::SDLBackend() : s_(std::make_unique<State>()) {
+    if (s_->initSubsystem(SDL_INIT_EVENTS, "events")) s_->wakeEvent = SDL_RegisterEvents(1);
+    if (s_->initSubsystem(SDL_INIT_GAMECONTROLLER, "game controllers")) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) s_->openController(i);
+    }
+    if (s_->initSubsystem(SDL_INIT_SENSOR, "sensors")) {
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+            if (SDL_Sensor* sensor = SDL_SensorOpen(i)) s_->accelerometers.push_back(sensor);
+        }
+    }
+    // A missing controller or sensor stack is not a failure of the program.
+    s_->lastError.clear();
+}
+
+SDLBackend::~SDLBackend() {
+    if (s_->mixerOpen) {
+        Mix_HaltChannel(-1);
+        for (auto& [id, chunk] : s_->sounds) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+    }
+    s_->quitSubsystem(SDL_INIT_AUDIO);
+    for (SDL_GameController* c : s_->controllers) SDL_GameControllerClose(c);
+    for (SDL_Sensor* sensor : s_->accelerometers) SDL_SensorClose(sensor);
+    if (s_->texture) SDL_DestroyTexture(s_->texture);
+    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
+    if (s_->window) SDL_DestroyWindow(s_->window);
+    s_->quitSubsystem(SDL_INIT_VIDEO);
+    s_->quitSubsystem(SDL_INIT_SENSOR);
+    s_->quitSubsystem(SDL_INIT_GAMECONTROLLER);
+    s_->quitSubsystem(SDL_INIT_EVENTS);
+}
+
+const std::string& SDLBackend::lastError() const {
+    return s_->lastError;
+}
+
+std::unique_ptr<Backend> makeSDLBackend() {
+    return std::make_unique<SDLBackend>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3. Window and frames
+
+// Sizes the window to the points, one screen coordinate a point unless the display is too
+// small, in which case both sides shrink by the same factor.
+void SDLBackend::State::fitWindow(bool centre) {
+    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    double f = 1;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        f = std::min({1.0, double(usable.w - kDecorationWidth) / widthPoints,
+                      double(usable.h - kDecorationHeight) / heightPoints});
+        f = std::max(f, 0.1);
+    }
+    int w = std::max(1, static_cast<int>(std::lround(widthPoints * f)));
+    int h = std::max(1, static_cast<int>(std::lround(heightPoints * f)));
+    SDL_SetWindowSize(window, w, h);
+    if (centre) {
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+}
+
+std::pair<double, double> SDLBackend::State::toPoints(double windowX, double windowY) const {
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    Viewport v = fitPoints(w, h, widthPoints, heightPoints);
+    if (v.w <= 0) return {windowX, windowY};
+    return {(windowX - v.x) * widthPoints / v.w, (windowY - v.y) * heightPoints / v.h};
+}
+
+void SDLBackend::State::draw() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (!texture) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    Viewport v = fitPoints(w, h, widthPoints, heightPoints);
+    SDL_FRect dst{float(v.x), float(v.y), float(v.w), float(v.h)};
+    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+}
+
+bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heightPoints,
+                            double /*scale: the frames' own size says it*/) {
+    if (widthPoints <= 0 || heightPoints <= 0) {
+        s_->lastError = "a window needs a positive size";
+        return false;
+    }
+    if (s_->window) {
+        SDL_SetWindowTitle(s_->window, title.c_str());
+        resizeWindow(widthPoints, heightPoints);
+        return true;
+    }
+    if (!(s_->initialized & SDL_INIT_VIDEO) && !s_->initSubsystem(SDL_INIT_VIDEO, "video")) {
+        Console::print(s_->lastError);
+        return false;
+    }
+    // SDL turns the screen saver off when video starts, which would keep the screen awake for
+    // as long as the program runs; it stays the desktop's business until the game says.
+    if (s_->screenSaverEnabled) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+    s_->widthPoints = widthPoints;
+    s_->heightPoints = heightPoints;
+    s_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  widthPoints, heightPoints, SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s_->window) {
+        s_->lastError = std::string("cannot open a window: ") + SDL_GetError();
+        Console::print(s_->lastError);
+        return false;
+    }
+    s_->fitWindow(true);
+    // No vsync: a present must never hold up the run loop's timers, and the loop draws only
+    // when something changed.
+    s_->renderer = SDL_CreateRenderer(s_->window, -1, 0);
+    if (!s_->renderer) s_->renderer = SDL_CreateRenderer(s_->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s_->renderer) {
+        s_->lastError = std::string("cannot draw in the window: ") + SDL_GetError();
+        Console::print(s_->lastError);
+        SDL_DestroyWindow(s_->window);
+        s_->window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void SDLBackend::resizeWindow(int widthPoints, int heightPoints) {
+    if (widthPoints <= 0 || heightPoints <= 0) return;
+    s_->widthPoints = widthPoints;
+    s_->heightPoints = heightPoints;
+    if (s_->window) s_->fitWindow(true);
+}
+
+void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
+    if (!s_->renderer || !pixels || widthPx <= 0 || heightPx <= 0) return;
+    if (!s_->texture || s_->textureWidth != widthPx || s_->textureHeight != heightPx) {
+        if (s_->texture) SDL_DestroyTexture(s_->texture);
+        // Cairo's ARGB32 is the same native-endian word; premultiplied colour is exact for the
+        // opaque frame, so no blending.
+        s_->texture = SDL_CreateTexture(s_->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, widthPx, heightPx);
+        s_->textureWidth = s_->texture ? widthPx : 0;
+        s_->textureHeight = s_->texture ? heightPx : 0;
+        if (!s_->texture) {
+            s_->lastError = std::string("cannot make a frame texture: ") + SDL_GetError();
+            Console::print(s_->lastError);
+            return;
+        }
+        SDL_SetTextureBlendMode(s_->texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(s_->texture, SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(s_->texture, nullptr, pixels, stridePx * 4);
+    s_->draw();
+    SDL_RenderPresent(s_->renderer);
+}
+
+std::optional<SDLBackend::WindowInfo> SDLBackend::windowInfo() const {
+    if (!s_->window) return std::nullopt;
+    WindowInfo info;
+    SDL_GetWindowSize(s_->window, &info.windowWidth, &info.windowHeight);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(s_->window)), &usable) ==
+        0) {
+        info.usableWidth = usable.w;
+        info.usableHeight = usable.h;
+    }
+    if (s_->renderer) {
+        SDL_GetRendererOutputSize(s_->renderer, &info.drawableWidth, &info.drawableHeight);
+    }
+    info.unitsPerPoint =
+        fitPoints(info.windowWidth, info.windowHeight, s_->widthPoints, s_->heightPoints).w /
+        s_->widthPoints;
+    return info;
+}
+
+void SDLBackend::setScreenSaverEnabled(bool enabled) {
+    s_->screenSaverEnabled = enabled;
+    if (!(s_->initialized & SDL_INIT_VIDEO)) return;  // applied when the window opens
+    if (enabled) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 4. Events and waiting
+
+// Minimising also takes the focus away, and restoring gives it back, so SDL reports each
+// change twice; the game hears of each change once.
+void SDLBackend::State::setActive(bool nowActive, std::vector<BackendEvent>& out) {
+    if (nowActive == active) return;
+    active = nowActive;
+    BackendEvent e{nowActive ? BackendEvent::Type::focusGained : BackendEvent::Type::focusLost};
+    out.push_back(e);
+}
+
+std::vector<BackendEvent> SDLBackend::pollEvents() {
+    std::vector<BackendEvent> out;
+    if (!(s_->initialized & SDL_INIT_EVENTS)) return out;
+    auto touch = [&](BackendEvent::Type type, int64_t finger, double wx, double wy) {
+        BackendEvent e{type};
+        std::tie(e.x, e.y) = s_->toPoints(wx, wy);
+        e.finger = finger;
+        out.push_back(e);
+    };
+    auto windowSize = [&] {
+        int w = 0, h = 0;
+        if (s_->window) SDL_GetWindowSize(s_->window, &w, &h);
+        return std::pair<double, double>(w, h);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                out.push_back({BackendEvent::Type::quit});
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                s_->setActive(false, out);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                s_->setActive(true, out);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        s_->setActive(false, out);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        s_->setActive(true, out);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // The game draws only on change; the desktop may need the last frame
+                        // again.
+                        if (s_->renderer && s_->texture) {
+                            s_->draw();
+                            SDL_RenderPresent(s_->renderer);
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            // SDL also reports each touch as a mouse event; the finger events carry it.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                s_->mouseDown = true;
+                touch(BackendEvent::Type::touchDown, 0, e.button.x, e.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !s_->mouseDown) break;
+                touch(BackendEvent::Type::touchMove, 0, e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !s_->mouseDown) {
+                    break;
+                }
+                s_->mouseDown = false;
+                touch(BackendEvent::Type::touchUp, 0, e.button.x, e.button.y);
+                break;
+            // Finger positions are 0..1 across the window; SDL's ids are reused and may be 0,
+            // which is the mouse's finger here, so each touch gets a number of its own.
+            case SDL_FINGERDOWN: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                int64_t id = s_->nextFinger++;
+                s_->fingers[e.tfinger.fingerId] = id;
+                auto [w, h] = windowSize();
+                touch(BackendEvent::Type::touchDown, id, e.tfinger.x * w, e.tfinger.y * h);
+                break;
+            }
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                auto it = s_->fingers.find(e.tfinger.fingerId);
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || it == s_->fingers.end()) break;
+                auto [w, h] = windowSize();
+                bool up = e.type == SDL_FINGERUP;
+                touch(up ? BackendEvent::Type::touchUp : BackendEvent::Type::touchMove, it->second,
+                      e.tfinger.x * w, e.tfinger.y * h);
+                if (up) s_->fingers.erase(it);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                BackendEvent w{BackendEvent::Type::wheel};
+                double flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                w.dx = e.wheel.preciseX * flip * kPointsPerWheelNotch;
+                w.dy = e.wheel.preciseY * flip * kPointsPerWheelNotch;
+                std::tie(w.x, w.y) = s_->toPoints(e.wheel.mouseX, e.wheel.mouseY);
+                out.push_back(w);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                std::string name = keyName(e.key.keysym.sym);
+                if (name.empty()) break;
+                BackendEvent k{e.type == SDL_KEYDOWN ? BackendEvent::Type::keyDown
+                                                     : BackendEvent::Type::keyUp};
+                k.key = std::move(name);
+                out.push_back(k);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                BackendEvent t{BackendEvent::Type::textInput};
+                t.text = e.text.text;
+                out.push_back(t);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                s_->openController(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                s_->closeController(e.cdevice.which);
+                break;
+            default:
+                break;  // wake() events included: they only end a wait
+        }
+    }
+    return out;
+}
+
+// The event that ends the wait stays queued: the next pollEvents takes it.
+void SDLBackend::waitEvents(std::optional<double> timeoutSeconds) {
+    if (!(s_->initialized & SDL_INIT_EVENTS)) return;
+    if (!timeoutSeconds) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    if (!(*timeoutSeconds > 0)) {
+        SDL_PumpEvents();
+        return;
+    }
+    // Rounded up, so a wait for a deadline a fraction of a millisecond away does not end
+    // early and spin.
+    double ms = std::min(std::ceil(*timeoutSeconds * 1000), double(INT_MAX));
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+}
+
+// Safe from any thread: SDL_PushEvent is.
+void SDLBackend::wake() {
+    if (s_->wakeEvent == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = s_->wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+bool SDLBackend::isKeyDown(const std::string& key) {
+    auto code = keyCode(key);
+    if (!code) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    SDL_Scancode scancode = SDL_GetScancodeFromKey(*code);
+    return state && scancode > SDL_SCANCODE_UNKNOWN && scancode < count && state[scancode];
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Audio
+
+bool SDLBackend::openAudio(std::string& error) {
+    if (s_->mixerOpen) return true;
+    if (!(s_->initialized & SDL_INIT_AUDIO) && !s_->initSubsystem(SDL_INIT_AUDIO, "audio")) {
+        error = "no audio device is available: " + std::string(SDL_GetError());
+        return false;
+    }
+    // Loads the MP3 decoder now rather than on the first sound; without it WAV still plays and
+    // loadSound says why an MP3 does not.
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = "cannot open the audio device: " + std::string(Mix_GetError());
+        // Brought down so that the next attempt looks for devices afresh.
+        s_->quitSubsystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int channels = Mix_AllocateChannels(kMixChannels);
+    s_->channelOwner.assign(static_cast<size_t>(std::max(channels, 0)), 0);
+    s_->mixerOpen = true;
+    return true;
+}
+
+int SDLBackend::loadSound(const std::string& path, std::string& error) {
+    if (!openAudio(error)) return 0;
+    // Opened here so that a missing file is told apart from one the mixer cannot decode.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        error = "cannot open the sound file " + path + ": " + SDL_GetError();
+        return 0;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+    if (!chunk) {
+        error = "cannot decode the sound file " + path + ": " + Mix_GetError();
+        return 0;
+    }
+    int id = s_->nextSound++;
+    s_->sounds[id] = chunk;
+    return id;
+}
+
+void SDLBackend::State::forgetChannel(int channel) {
+    int& owner = channelOwner[static_cast<size_t>(channel)];
+    playbackChannel.erase(owner);
+    owner = 0;
+}
+
+void SDLBackend::freeSound(int sound) {
+    auto it = s_->sounds.find(sound);
+    if (it == s_->sounds.end()) return;
+    // The mixer would go on reading a freed chunk.
+    for (int ch = 0; ch < static_cast<int>(s_->channelOwner.size()); ++ch) {
+        if (Mix_GetChunk(ch) != it->second) continue;
+        Mix_HaltChannel(ch);
+        s_->forgetChannel(ch);
+    }
+    Mix_FreeChunk(it->second);
+    s_->sounds.erase(it);
+}
+
+// A channel is reused as soon as its sound ends, so a handle names one start of a sound: once
+// another sound owns the channel, the old handle neither stops it nor sees it playing.
+int SDLBackend::playSound(int sound, const std::string& /*name*/) {
+    auto it = s_->sounds.find(sound);
+    if (!s_->mixerOpen || it == s_->sounds.end()) return 0;
+    int ch = Mix_PlayChannel(-1, it->second, 0);
+    if (ch < 0 || ch >= static_cast<int>(s_->channelOwner.size())) {
+        if (ch >= 0) Mix_HaltChannel(ch);
+        return 0;
+    }
+    s_->forgetChannel(ch);
+    if (s_->nextPlayback == INT_MAX) s_->nextPlayback = 1;
+    int playback = s_->nextPlayback++;
+    s_->channelOwner[static_cast<size_t>(ch)] = playback;
+    s_->playbackChannel[playback] = ch;
+    return playback;
+}
+
+void SDLBackend::stopPlayback(int playback) {
+    auto it = s_->playbackChannel.find(playback);
+    if (it == s_->playbackChannel.end()) return;
+    int ch = it->second;
+    Mix_HaltChannel(ch);
+    s_->forgetChannel(ch);
+}
+
+bool SDLBackend::isPlaying(int playback) {
+    auto it = s_->playbackChannel.find(playback);
+    return it != s_->playbackChannel.end() && Mix_Playing(it->second) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Controllers, rumble and motion
+
+void SDLBackend::State::openController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : controllers) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance) return;
+    }
+    SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
+    if (!c) return;
+    if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL)) {
+        SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
+    }
+    controllers.push_back(c);
+}
+
+void SDLBackend::State::closeController(SDL_JoystickID instance) {
+    auto it = std::find_if(controllers.begin(), controllers.end(), [&](SDL_GameController* c) {
+        return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == instance;
+    });
+    if (it == controllers.end()) return;
+    SDL_GameControllerClose(*it);
+    controllers.erase(it);
+}
+
+bool SDLBackend::rumble(double strength, double seconds) {
+    double level = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
+    double ms = std::isfinite(seconds) ? std::clamp(seconds * 1000, 1.0, 10000.0) : 1.0;
+    auto motor = static_cast<Uint16>(std::lround(level * 0xFFFF));
+    for (SDL_GameController* c : s_->controllers) {
+        if (!SDL_GameControllerHasRumble(c)) continue;
+        if (SDL_GameControllerRumble(c, motor, motor, static_cast<Uint32>(ms)) == 0) return true;
+    }
+    return false;
+}
+
+namespace {
+bool controllerHasAccelerometer(SDL_GameController* c) {
+    return SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL) &&
+           SDL_GameControllerIsSensorEnabled(c, SDL_SENSOR_ACCEL);
+}
+
+// All zeros is what a sensor gives before its first report, never a reading at rest.
+bool isReading(const float v[3]) {
+    return v[0] != 0 || v[1] != 0 || v[2] != 0;
+}
+}  // namespace
+
+bool SDLBackend::hasAccelerometer() {
+    return !s_->accelerometers.empty() ||
+           std::any_of(s_->controllers.begin(), s_->controllers.end(), controllerHasAccelerometer);
+}
+
+std::optional<AccelerometerSample> SDLBackend::readAccelerometer() {
+    float v[3] = {0, 0, 0};
+    if (!s_->accelerometers.empty()) {
+        SDL_SensorUpdate();
+        for (SDL_Sensor* sensor : s_->accelerometers) {
+            if (SDL_SensorGetData(sensor, v, 3) == 0 && isReading(v)) {
+                return accelerometerSampleFromSDL(v[0], v[1], v[2]);
+            }
+        }
+    }
+    if (s_->controllers.empty()) return std::nullopt;
+    SDL_GameControllerUpdate();
+    for (SDL_GameController* c : s_->controllers) {
+        if (!controllerHasAccelerometer(c)) continue;
+        if (SDL_GameControllerGetSensorData(c, SDL_SENSOR_ACCEL, v, 3) == 0 && isReading(v)) {
+            return accelerometerSampleFromSDL(v[0], v[1], v[2]);
+        }
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 7. Links
+
+// SDL starts the desktop's opener directly with the link as one argument; no shell sees it.
+// Success means the opener started, not that it could show the link.
+bool SDLBackend::openURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    s_->lastError = "cannot open " + url + ": " + SDL_GetError();
+    Console::print(s_->lastError);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 8. Test API
+
+namespace {
+Uint32 windowId(SDL_Window* window) {
+    return window ? SDL_GetWindowID(window) : 0;
+}
+}  // namespace
+
+void SDLBackendTestApi::pushMouseButton(bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = windowId(backend_.s_->window);
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void SDLBackendTestApi::pushMouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = windowId(backend_.s_->window);
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void SDLBackendTestApi::pushFinger(FingerPhase phase, int64_t finger, double x, double y) {
+    SDL_Event e{};
+    e.type = phase == FingerPhase::down   ? SDL_FINGERDOWN
+             : phase == FingerPhase::move ? SDL_FINGERMOTION
+                                          : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = static_cast<float>(x);
+    e.tfinger.y = static_cast<float>(y);
+    e.tfinger.windowID = windowId(backend_.s_->window);
+    SDL_PushEvent(&e);
+}
+
+void SDLBackendTestApi::pushWindowChange(WindowChange change) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId(backend_.s_->window);
+    switch (change) {
+        case WindowChange::focusLost:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+            break;
+        case WindowChange::focusGained:
+            e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            break;
+        case WindowChange::minimized:
+            e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case WindowChange::restored:
+            e.window.event = SDL_WINDOWEVENT_RESTORED;
+            break;
+    }
+    SDL_PushEvent(&e);
+}
+
+uint32_t SDLBackendTestApi::drawnCentrePixel() {
+    auto& s = *backend_.s_;
+    if (!s.renderer) return 0;
+    s.draw();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    SDL_Rect centre{w / 2, h / 2, 1, 1};
+    uint32_t pixel = 0;
+    if (SDL_RenderReadPixels(s.renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+        return 0;
+    return pixel;
+}
