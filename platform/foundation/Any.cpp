@@ -103,12 +103,13 @@ std::shared_ptr<NSObject> Any::asObject() const {
     return nullptr;
 }
 
-Any Any::operator[](const std::string& key) const {
+const Any& Any::operator[](const std::string& key) const {
+    static const Any none;
     if (auto m = asMap()) {
         auto it = m->find(key);
         if (it != m->end()) return it->second;
     }
-    return Any();
+    return none;
 }
 
 std::string Any::description() const {

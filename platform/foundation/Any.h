@@ -69,8 +69,8 @@ public:
         return std::dynamic_pointer_cast<T>(asObject());
     }
 
-    // Member of a map value, or none.
-    Any operator[](const std::string& key) const;
+    // Member of a map value, or none. The reference stays valid while this value lives.
+    const Any& operator[](const std::string& key) const;
 
     // The textual description: text as it is, numbers and flags as the platform prints them
     // ("12", "1.5", "1" for true), lists and maps as JSON.

@@ -1,0 +1,123 @@
+#include "hosted/CollectionReference.h"
+
+#include <sstream>
+#include <vector>
+
+#include "foundation/Bundle.h"
+#include "foundation/DispatchQueue.h"
+#include "hosted/HostedConfiguration.h"
+#include "hosted/HostedServices.h"
+#include "hosted/HttpClient.h"
+
+namespace {
+
+HostedError databaseError(HostedError::Code code, std::string description) {
+    return HostedError{"Firestore", code, std::move(description)};
+}
+
+// "a/b" -> {"a", "b"}; none for empty segments and for "." and "..", which would climb out of
+// an offline database folder.
+std::optional<std::vector<std::string>> segmentsOf(const std::string& path) {
+    std::vector<std::string> segments;
+    std::stringstream in(path);
+    std::string segment;
+    while (std::getline(in, segment, '/')) {
+        if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
+        segments.push_back(segment);
+    }
+    if (segments.empty() || path.back() == '/') return std::nullopt;
+    return segments;
+}
+
+// The offline folder names the pictures it ships as bundle:<path>; the caller gets a file://
+// address it can load like any other.
+AnyMap resolveBundleAddresses(AnyMap fields) {
+    const std::string& bundle = Bundle::main().bundlePath();
+    for (auto& [key, value] : fields) {
+        if (const std::string* text = value.asText(); text && text->rfind("bundle:", 0) == 0) {
+            value = HostedConfiguration::resolveAddress(*text, bundle);
+        }
+    }
+    return fields;
+}
+
+std::shared_ptr<QuerySnapshot> decode(const std::string& body, bool fromFolder, std::string& why) {
+    auto parsed = Any::fromJSON(body);
+    if (!parsed || !parsed->isMap()) {
+        why = "the reply is not a JSON object";
+        return nullptr;
+    }
+    // operator[] hands out a copy: keep it while pointers into it are used.
+    const Any documentsValue = (*parsed)["documents"];
+    const AnyList* list = documentsValue.asList();
+    if (!list) {
+        why = "the reply has no \"documents\" list";
+        return nullptr;
+    }
+    std::vector<QueryDocumentSnapshot> documents;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Any idValue = (*list)[i]["id"];
+        const Any fieldsValue = (*list)[i]["fields"];
+        const std::string* id = idValue.asText();
+        const AnyMap* fields = fieldsValue.asMap();
+        if (!id || !fields) {
+            why = "document " + std::to_string(i + 1) + " has no text \"id\" and \"fields\" object";
+            return nullptr;
+        }
+        documents.emplace_back(*id, fromFolder ? resolveBundleAddresses(*fields) : *fields);
+    }
+    return std::make_shared<QuerySnapshot>(std::move(documents));
+}
+
+}  // namespace
+
+void CollectionReference::getDocuments(Completion completion) {
+    auto failLater = [completion](HostedError error) {
+        DispatchQueue::main().async([completion, error] {
+            if (completion) completion(nullptr, error);
+        });
+    };
+    const HostedConfiguration& config = HostedServices::configuration();
+    if (!HostedServices::isConfigured() || config.databaseAddress.empty()) {
+        failLater(databaseError(HostedError::Code::notConfigured,
+                                "The document database is not configured."));
+        return;
+    }
+    auto segments = segmentsOf(path_);
+    if (!segments) {
+        failLater(databaseError(HostedError::Code::badAddress,
+                                "\"" + path_ + "\" is not a collection path."));
+        return;
+    }
+    std::string base = config.databaseAddress;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const bool fromFolder = HttpClient::schemeOf(base) == "file";
+    std::string url = base;
+    for (const auto& segment : *segments) url += "/" + HttpClient::percentEncode(segment, false);
+    if (fromFolder) url += ".json";
+
+    HttpRequest request;
+    request.url = url;
+    request.connectTimeoutSeconds = config.connectTimeoutSeconds;
+    request.timeoutSeconds = config.timeoutSeconds;
+    HttpClient::shared().send(request, [completion, url, fromFolder](HttpResponse response) {
+        std::shared_ptr<QuerySnapshot> snapshot;
+        std::optional<HostedError> error;
+        std::string why;
+        if (response.transportError) {
+            error = databaseError(response.badAddress ? HostedError::Code::badAddress
+                                                      : HostedError::Code::unreachable,
+                                  "The document database could not be read at " + url + ": " +
+                                      *response.transportError + ".");
+        } else if (!response.succeeded()) {
+            error = databaseError(HostedError::Code::badStatus,
+                                  "The document database answered with status " +
+                                      std::to_string(response.status) + " for " + url + ".");
+        } else if (!(snapshot = decode(response.body, fromFolder, why))) {
+            error = databaseError(
+                HostedError::Code::badReply,
+                "The document database sent an unexpected reply for " + url + ": " + why + ".");
+        }
+        if (completion) completion(snapshot, error);
+    });
+}

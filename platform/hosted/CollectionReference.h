@@ -1,0 +1,28 @@
+#pragma once
+// A collection of the document database by path ("BrandingHomePage", or "a/b/c" below it).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosted/HostedError.h"
+#include "hosted/QuerySnapshot.h"
+
+class CollectionReference {
+public:
+    // Exactly one of the two is set.
+    using Completion =
+        std::function<void(std::shared_ptr<QuerySnapshot>, std::optional<HostedError>)>;
+
+    explicit CollectionReference(std::string path) : path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+    // One read of all the collection's documents. The completion runs exactly once, on the
+    // main queue, never inside this call: a bad address, a host that does not answer within
+    // the configured time-outs and a reply of the wrong shape all end in an error.
+    void getDocuments(Completion completion);
+
+private:
+    std::string path_;
+};

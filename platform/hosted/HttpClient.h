@@ -1,0 +1,72 @@
+#pragma once
+// The one road from the hosted-service clients to the outside: libcurl, for http(s):// hosts
+// and for file:// folders alike, so the offline bundle folder goes through the same code as a
+// real host. Requests run on threads of their own; send() hands the response back on the main
+// queue, exactly once, whatever happened.
+//
+// Accepted schemes: http, https and file. Redirects are followed (at most 5) to http(s) only, so a
+// host can never send us into the local file system.
+
+#include <atomic>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct HttpRequest {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string url;
+    std::string body;  // POST only, sent as application/json
+    double connectTimeoutSeconds = 5;
+    double timeoutSeconds = 10;
+};
+
+struct HttpResponse {
+    // Transport outcome: empty when the exchange completed (whatever the status).
+    std::optional<std::string> transportError;
+    bool badAddress = false;  // the address was refused before any transfer
+    long status = 0;          // http status; 200 for a file that was read
+    std::string body;
+
+    bool succeeded() const { return !transportError && status >= 200 && status < 300; }
+};
+
+class HttpClient {
+public:
+    static HttpClient& shared();
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Blocking; for background threads. Never throws. The transfer is abandoned soon after
+    // *cancel (when given) or shutdown() turns true.
+    HttpResponse perform(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);
+    // Runs the request on a thread of its own; the completion runs on the main queue.
+    void send(HttpRequest request, std::function<void(HttpResponse)> completion);
+    // Aborts the transfers in flight and waits for their threads; their completions are still
+    // queued (with a transport error). Sending works again afterwards.
+    void shutdown();
+
+    // "http", "https", "file" from the start of an address (lower case), or empty.
+    static std::string schemeOf(const std::string& url);
+    static bool isAcceptedScheme(const std::string& scheme);
+    // Every byte but letters, digits and -._~ (and / when kept) as %XX.
+    static std::string percentEncode(const std::string& text, bool keepSlashes);
+
+private:
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    void reapFinished();
+
+    std::atomic<bool> cancelled_{false};
+    std::mutex workersMutex_;
+    std::list<Worker> workers_;  // one per request in flight, joined when finished
+};
