@@ -1,0 +1,116 @@
+#include "coregraphics/CGImage.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+CGImage::CGImage(cairo_surface_t* surface, CGFloat scale)
+    : surface_(surface),
+      width_(cairo_image_surface_get_width(surface)),
+      height_(cairo_image_surface_get_height(surface)),
+      scale_(scale > 0 ? scale : 1) {}
+
+CGImage::~CGImage() {
+    cairo_surface_destroy(surface_);
+}
+
+CGImageRef CGImage::adopt(cairo_surface_t* surface, CGFloat scale) {
+    if (!surface) return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::make_shared<CGImage>(surface, scale);
+}
+
+CGImageRef CGImage::create(int widthPx, int heightPx, CGFloat scale) {
+    if (widthPx <= 0 || heightPx <= 0) return nullptr;
+    return adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx), scale);
+}
+
+namespace {
+
+CGImageRef fromSurface(cairo_surface_t* s, CGFloat scale, std::string* error,
+                       const std::string& what) {
+    auto status = cairo_surface_status(s);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = what + ": " + cairo_status_to_string(status);
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    // PNGs load as RGB24 or A8 too; drawing code expects ARGB32 throughout.
+    if (cairo_image_surface_get_format(s) != CAIRO_FORMAT_ARGB32) {
+        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        s = argb;
+    }
+    return CGImage::adopt(s, scale);
+}
+
+struct ReadState {
+    const std::vector<uint8_t>* data;
+    size_t pos;
+};
+
+cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length) {
+    auto* st = static_cast<ReadState*>(closure);
+    if (st->data->size() - st->pos < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, st->data->data() + st->pos, length);
+    st->pos += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+CGImageRef CGImage::fromPNGFile(const std::string& path, CGFloat scale, std::string* error) {
+    return fromSurface(cairo_image_surface_create_from_png(path.c_str()), scale, error, path);
+}
+
+CGImageRef CGImage::fromPNGData(const std::vector<uint8_t>& data, CGFloat scale,
+                                std::string* error) {
+    ReadState st{&data, 0};
+    return fromSurface(cairo_image_surface_create_from_png_stream(readChunk, &st), scale, error,
+                       "PNG data");
+}
+
+int CGImage::bytesPerRow() const {
+    return cairo_image_surface_get_stride(surface_);
+}
+
+const uint8_t* CGImage::data() const {
+    cairo_surface_flush(surface_);
+    return cairo_image_surface_get_data(surface_);
+}
+
+CGImageRef CGImage::copy(std::optional<CGFloat> scale) const {
+    auto out = create(width_, height_, scale.value_or(scale_));
+    if (!out) return nullptr;
+    cairo_surface_flush(surface_);
+    int stride = bytesPerRow();
+    cairo_surface_flush(out->surface_);
+    std::memcpy(cairo_image_surface_get_data(out->surface_), cairo_image_surface_get_data(surface_),
+                static_cast<size_t>(stride) * height_);
+    cairo_surface_mark_dirty(out->surface_);
+    return out;
+}
+
+RGBA8 CGImage::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    const uint8_t* row = data() + static_cast<size_t>(y) * bytesPerRow();
+    uint32_t p;
+    std::memcpy(&p, row + 4 * x, 4);
+    int a = (p >> 24) & 0xff, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+    if (a == 0) return {0, 0, 0, 0};
+    auto un = [a](int c) { return (c * 255 + a / 2) / a; };
+    return {un(r), un(g), un(b), a};
+}
+
+bool CGImage::writePNG(const std::string& path) const {
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A bitmap: premultiplied ARGB32 pixels (Cairo's image format) and the number of pixels per
+// point it was made for. Immutable once made, except through a bitmap context drawing into it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "coregraphics/CGColor.h"
+#include "coregraphics/CGGeometry.h"
+
+struct _cairo_surface;
+
+// One pixel, not premultiplied, 0...255 per channel.
+struct RGBA8 {
+    int r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const RGBA8&) const = default;
+};
+
+class CGImage {
+public:
+    // A transparent bitmap; null when the size is not positive or the memory cannot be had.
+    static CGImageRef create(int widthPx, int heightPx, CGFloat scale = 1);
+    // Null (with the reason in error) for a missing or damaged file.
+    static CGImageRef fromPNGFile(const std::string& path, CGFloat scale,
+                                  std::string* error = nullptr);
+    static CGImageRef fromPNGData(const std::vector<uint8_t>& data, CGFloat scale,
+                                  std::string* error = nullptr);
+    // Takes over a Cairo image surface (one reference).
+    static CGImageRef adopt(_cairo_surface* surface, CGFloat scale);
+
+    ~CGImage();
+    CGImage(const CGImage&) = delete;
+    CGImage& operator=(const CGImage&) = delete;
+
+    int width() const { return width_; }    // pixels
+    int height() const { return height_; }  // pixels
+    CGFloat scale() const { return scale_; }
+    CGSize sizeInPoints() const { return {width_ / scale_, height_ / scale_}; }
+    int bytesPerRow() const;
+    const uint8_t* data() const;
+    // A copy of the pixels, so later drawing into this image does not reach the copy.
+    CGImageRef copy(std::optional<CGFloat> scale = std::nullopt) const;
+    // The pixel at (x, y), un-premultiplied; transparent outside the image.
+    RGBA8 pixel(int x, int y) const;
+    bool writePNG(const std::string& path) const;
+
+    _cairo_surface* cairoSurface() const { return surface_; }
+
+    CGImage(_cairo_surface* surface, CGFloat scale);  // for make_shared; use the factories
+
+private:
+    _cairo_surface* surface_;
+    int width_, height_;
+    CGFloat scale_;
+};

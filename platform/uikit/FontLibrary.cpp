@@ -1,0 +1,241 @@
+#include "uikit/FontLibrary.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "foundation/Bundle.h"
+#include "foundation/Console.h"
+#include "foundation/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+FontLibrary& FontLibrary::shared() {
+    static FontLibrary library;
+    return library;
+}
+
+void FontLibrary::ensureLoaded() {
+    const std::string& bundle = Bundle::main().bundlePath();
+    if (loaded_ && loadedFor_ == bundle) return;
+    load(bundle);
+}
+
+namespace {
+
+std::optional<Any> readJSON(const std::string& path, std::vector<std::string>& problems) {
+    std::string text;
+    if (!FileSystem::readFile(path, text)) return std::nullopt;
+    auto value = Any::fromJSON(text);
+    if (!value || !value->isMap()) {
+        problems.push_back(path + ": not a JSON object");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<char32_t> parseCodePoint(const std::string& s) {
+    std::string hex = s;
+    if (hex.size() > 2 && (hex[0] == 'U' || hex[0] == 'u') && hex[1] == '+') hex = hex.substr(2);
+    if (hex.empty() || hex.size() > 6) return std::nullopt;
+    char32_t v = 0;
+    for (char c : hex) {
+        int d = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+        if (d < 0) return std::nullopt;
+        v = v * 16 + static_cast<char32_t>(d);
+    }
+    if (v > 0x10FFFF) return std::nullopt;
+    return v;
+}
+
+// Bitmap faces (the colour emoji) come in fixed strikes; without this rule fontconfig hands them
+// out at the strike's size instead of the size asked for. Fontconfig's usual configuration has
+// the same rule; ours is empty apart from it.
+const char* kScaleBitmapFaces = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <edit name="pixelsizefixupfactor" mode="assign">
+      <divide><name target="pattern">pixelsize</name><name target="font">pixelsize</name></divide>
+    </edit>
+  </match>
+  <match target="font">
+    <test name="outline" compare="eq"><bool>false</bool></test>
+    <test name="pixelsizefixupfactor" compare="not_eq"><double>1.0</double></test>
+    <edit name="matrix" mode="assign">
+      <times>
+        <name>matrix</name>
+        <matrix>
+          <name>pixelsizefixupfactor</name> <double>0</double>
+          <double>0</double> <name>pixelsizefixupfactor</name>
+        </matrix>
+      </times>
+    </edit>
+    <edit name="size" mode="assign">
+      <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
+    </edit>
+  </match>
+</fontconfig>
+)";
+
+int openTypeWeight(int fcWeight) {
+    int w = static_cast<int>(FcWeightToOpenTypeDouble(fcWeight));
+    return std::clamp(w, 100, 1000);
+}
+
+}  // namespace
+
+void FontLibrary::load(const std::string& bundlePath) {
+    loaded_ = true;
+    loadedFor_ = bundlePath;
+    faces_.clear();
+    aliases_.clear();
+    symbols_.clear();
+    symbolFamily_.clear();
+    problems_.clear();
+    if (context_) g_object_unref(context_);
+    if (fontMap_) g_object_unref(fontMap_);
+    context_ = nullptr;
+    fontMap_ = nullptr;
+
+    // A configuration of our own with the bundle's files only. The previous one (another bundle)
+    // stays referenced by the font maps made from it until they are gone.
+    FcConfig* config = FcConfigCreate();
+    // Built (empty) before the files go in, so making it current later does not rebuild it.
+    FcConfigBuildFonts(config);
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kScaleBitmapFaces),
+                                        FcTrue))
+        problems_.push_back("the rule that scales bitmap faces did not load");
+    std::map<std::string, std::string> byFile;  // file name -> PostScript name
+    fs::path dir = fs::path(bundlePath) / "fonts";
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        auto ext = it->path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+        if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        const auto* path = reinterpret_cast<const FcChar8*>(file.c_str());
+        int count = 0;
+        FcPattern* pattern = FcFreeTypeQuery(path, 0, nullptr, &count);
+        if (!pattern || !FcConfigAppFontAddFile(config, path)) {
+            problems_.push_back(file.string() + ": not a usable font file");
+            if (pattern) FcPatternDestroy(pattern);
+            continue;
+        }
+        FcChar8* family = nullptr;
+        FcChar8* postscript = nullptr;
+        int weight = FC_WEIGHT_REGULAR;
+        FcPatternGetString(pattern, FC_FAMILY, 0, &family);
+        FcPatternGetString(pattern, FC_POSTSCRIPT_NAME, 0, &postscript);
+        FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
+        FontFace face{family ? reinterpret_cast<const char*>(family) : "", openTypeWeight(weight),
+                      file.string()};
+        std::string name =
+            postscript ? reinterpret_cast<const char*>(postscript) : file.stem().string();
+        faces_[name] = face;
+        byFile[file.filename().string()] = name;
+        FcPatternDestroy(pattern);
+    }
+    if (files.empty()) problems_.push_back(dir.string() + ": no font files");
+    FcConfigSetCurrent(config);
+    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
+    config_ = config;  // FcConfigSetCurrent took its own reference
+
+    if (auto table = readJSON((dir / "aliases.json").string(), problems_)) {
+        for (const auto& [alias, entry] : *table->asMap()) {
+            Any fileValue = entry["file"];
+            const std::string* file = fileValue.asText();
+            auto it = file ? byFile.find(*file) : byFile.end();
+            if (it == byFile.end()) {
+                problems_.push_back("font alias " + alias + ": its file is not in the bundle");
+                continue;
+            }
+            int weight =
+                static_cast<int>(entry["weight"].asInteger().value_or(faces_[it->second].weight));
+            aliases_[alias] = {it->second, weight};
+        }
+    }
+    if (auto table = readJSON((dir / "symbols.json").string(), problems_)) {
+        Any fileValue = (*table)["file"];
+        const std::string* file = fileValue.asText();
+        auto it = file ? byFile.find(*file) : byFile.end();
+        if (it == byFile.end()) {
+            problems_.push_back("symbol table: its font is not in the bundle");
+        } else {
+            symbolFamily_ = faces_[it->second].family;
+            Any mapValue = (*table)["map"];
+            if (const AnyMap* map = mapValue.asMap()) {
+                for (const auto& [from, to] : *map) {
+                    auto a = parseCodePoint(from);
+                    auto b = to.asText() ? parseCodePoint(*to.asText()) : std::nullopt;
+                    if (a && b)
+                        symbols_[*a] = *b;
+                    else
+                        problems_.push_back("symbol table: bad entry " + from);
+                }
+            }
+        }
+    }
+    for (const auto& p : problems_) Console::print("fonts: " + p);
+
+    fontMap_ = pango_cairo_font_map_new();
+    context_ = pango_font_map_create_context(fontMap_);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context_, FALSE);
+}
+
+const FontFace* FontLibrary::find(const std::string& name, int* aliasWeight) {
+    ensureLoaded();
+    if (auto a = aliases_.find(name); a != aliases_.end()) {
+        auto f = faces_.find(a->second.face);
+        if (f == faces_.end()) return nullptr;
+        if (aliasWeight) *aliasWeight = a->second.weight;
+        return &f->second;
+    }
+    auto f = faces_.find(name);
+    if (f == faces_.end()) return nullptr;
+    if (aliasWeight) *aliasWeight = f->second.weight;
+    return &f->second;
+}
+
+const std::string& FontLibrary::symbolFamily() {
+    ensureLoaded();
+    return symbolFamily_;
+}
+
+std::optional<char32_t> FontLibrary::symbolGlyph(char32_t codePoint) {
+    ensureLoaded();
+    auto it = symbols_.find(codePoint);
+    if (it == symbols_.end()) return std::nullopt;
+    return it->second;
+}
+
+const std::vector<std::string>& FontLibrary::problems() {
+    ensureLoaded();
+    return problems_;
+}
+
+PangoContext* FontLibrary::context() {
+    ensureLoaded();
+    return context_;
+}
+
+PangoFontMap* FontLibrary::fontMap() {
+    ensureLoaded();
+    return fontMap_;
+}

@@ -1,0 +1,3 @@
+#include "uikit/NSMutableParagraphStyle.h"
+
+VM_REGISTER_CLASS(NSMutableParagraphStyle, NSParagraphStyle) {}

@@ -1,0 +1,240 @@
+#include "uikit/UIButton.h"
+
+#include <algorithm>
+
+#include "uikit/NSAttributedString.h"
+#include "uikit/UIColor.h"
+#include "uikit/UIFont.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+
+namespace {
+template <class F>
+ClassInfo::PropertySetter buttonSetter(F f) {
+    return [f](NSObject& o, const Any& v) { return f(static_cast<UIButton&>(o), v); };
+}
+bool setTitleFor(UIButton& b, const Any& v, unsigned state) {
+    if (v.isNone()) {
+        b.setTitle(std::nullopt, state);
+        return true;
+    }
+    const std::string* t = v.asText();
+    if (t) b.setTitle(*t, state);
+    return t != nullptr;
+}
+bool setImageFor(UIButton& b, const Any& v, unsigned state) {
+    if (v.isNone()) {
+        b.setImage(nullptr, state);
+        return true;
+    }
+    std::shared_ptr<UIImage> image = v.as<UIImage>();
+    if (!image && v.asText()) image = UIImage::named(*v.asText());
+    if (image) b.setImage(image, state);
+    return image != nullptr;
+}
+}  // namespace
+
+VM_REGISTER_CLASS(UIButton, UIControl) {
+    c.property("title", buttonSetter([](UIButton& b, const Any& v) {
+                   return setTitleFor(b, v, UIControlStateNormal);
+               }));
+    c.property("selectedTitle", buttonSetter([](UIButton& b, const Any& v) {
+                   return setTitleFor(b, v, UIControlStateSelected);
+               }));
+    c.property("image", buttonSetter([](UIButton& b, const Any& v) {
+                   return setImageFor(b, v, UIControlStateNormal);
+               }));
+    c.property("selectedImage", buttonSetter([](UIButton& b, const Any& v) {
+                   return setImageFor(b, v, UIControlStateSelected);
+               }));
+    c.property("highlightedImage", buttonSetter([](UIButton& b, const Any& v) {
+                   return setImageFor(b, v, UIControlStateHighlighted);
+               }));
+    c.property("titleColor", buttonSetter([](UIButton& b, const Any& v) {
+                   auto color = UIColor::fromAny(v);
+                   if (!color && !v.isNone()) return false;
+                   b.setTitleColor(color, UIControlStateNormal);
+                   return true;
+               }));
+    c.property("font", buttonSetter([](UIButton& b, const Any& v) {
+                   auto f = UIFont::fromAny(v);
+                   if (f) b.titleLabel()->setFont(f);
+                   return f != nullptr;
+               }));
+    c.property("buttonType", buttonSetter([](UIButton& b, const Any& v) {
+                   const std::string* t = v.asText();
+                   if (!t || (*t != "system" && *t != "custom")) return false;
+                   b.setButtonType(*t == "system" ? UIButtonType::system : UIButtonType::custom);
+                   return true;
+               }));
+}
+
+void UIButton::setButtonType(UIButtonType type) {
+    type_ = type;
+    refresh();
+}
+
+template <class T>
+T UIButton::lookup(const std::map<unsigned, T>& values, unsigned state) {
+    auto at = [&](unsigned s) -> const T* {
+        auto it = values.find(s);
+        return it == values.end() ? nullptr : &it->second;
+    };
+    if (auto v = at(state)) return *v;
+    for (unsigned single : {unsigned(UIControlStateHighlighted), unsigned(UIControlStateSelected),
+                            unsigned(UIControlStateDisabled)}) {
+        if (state & single)
+            if (auto v = at(single)) return *v;
+    }
+    if (auto v = at(UIControlStateNormal)) return *v;
+    return T{};
+}
+
+void UIButton::setTitle(const std::optional<std::string>& title, unsigned forState) {
+    if (title)
+        titles_[forState] = *title;
+    else
+        titles_.erase(forState);
+    refresh();
+}
+
+std::optional<std::string> UIButton::title(unsigned forState) const {
+    auto wrapped = std::map<unsigned, std::optional<std::string>>();
+    for (const auto& [s, t] : titles_) wrapped[s] = t;
+    return lookup(wrapped, forState);
+}
+
+void UIButton::setAttributedTitle(const std::shared_ptr<NSAttributedString>& title,
+                                  unsigned forState) {
+    if (title)
+        attributedTitles_[forState] = title;
+    else
+        attributedTitles_.erase(forState);
+    refresh();
+}
+
+std::shared_ptr<NSAttributedString> UIButton::attributedTitle(unsigned forState) const {
+    return lookup(attributedTitles_, forState);
+}
+
+void UIButton::setTitleColor(const std::shared_ptr<UIColor>& color, unsigned forState) {
+    if (color)
+        titleColors_[forState] = color;
+    else
+        titleColors_.erase(forState);
+    refresh();
+}
+
+std::shared_ptr<UIColor> UIButton::titleColor(unsigned forState) const {
+    if (auto c = lookup(titleColors_, forState)) return c;
+    if (type_ == UIButtonType::system) {
+        return (forState & UIControlStateDisabled) ? UIColor::white(0.6, 1) : tintColor();
+    }
+    return UIColor::white();
+}
+
+void UIButton::setImage(const std::shared_ptr<UIImage>& image, unsigned forState) {
+    if (image)
+        images_[forState] = image;
+    else
+        images_.erase(forState);
+    refresh();
+}
+
+std::shared_ptr<UIImage> UIButton::image(unsigned forState) const {
+    return lookup(images_, forState);
+}
+
+std::shared_ptr<UILabel> UIButton::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = std::make_shared<UILabel>();
+        titleLabel_->setFont(UIFont::systemFont(15));
+        titleLabel_->setTextAlignment(NSTextAlignment::center);
+        addSubview(titleLabel_);
+        refresh();
+    }
+    return titleLabel_;
+}
+
+std::shared_ptr<UIImageView> UIButton::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<UIImageView>();
+        imageView_->setContentMode(UIViewContentMode::center);
+        insertSubview(imageView_, 0);
+        refresh();
+    }
+    return imageView_;
+}
+
+void UIButton::setContentEdgeInsets(const UIEdgeInsets& insets) {
+    contentEdgeInsets_ = insets;
+    invalidateIntrinsicContentSize();
+}
+
+void UIButton::stateDidChange() {
+    refresh();
+}
+
+void UIButton::refresh() {
+    unsigned s = state();
+    bool hasTitle = attributedTitle(s) || title(s);
+    if (hasTitle || titleLabel_) {
+        auto label = titleLabel();
+        if (auto a = attributedTitle(s)) {
+            label->setAttributedText(a);
+        } else {
+            label->setText(title(s).value_or(""));
+            label->setTextColor(titleColor(s));
+        }
+        label->setHidden(!hasTitle);
+    }
+    auto img = image(s);
+    if (img || imageView_) {
+        auto view = imageView();
+        view->setImage(img);
+        view->setHidden(!img);
+    }
+    // A system button dims while the finger is on it.
+    if (type_ == UIButtonType::system) {
+        CGFloat a = isHighlighted() ? 0.2 : 1;
+        if (titleLabel_) titleLabel_->setAlpha(a);
+        if (imageView_) imageView_->setAlpha(a);
+    }
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+CGSize UIButton::contentSize() const {
+    CGSize img = imageView_ && imageView_->image() ? imageView_->intrinsicContentSize() : CGSize{};
+    CGSize title =
+        titleLabel_ && !titleLabel_->isHidden() ? titleLabel_->intrinsicContentSize() : CGSize{};
+    return {img.width + title.width, std::max(img.height, title.height)};
+}
+
+CGSize UIButton::intrinsicContentSize() const {
+    CGSize c = contentSize();
+    return {c.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
+            c.height + contentEdgeInsets_.top + contentEdgeInsets_.bottom};
+}
+
+CGSize UIButton::sizeThatFits(const CGSize& size) const {
+    (void)size;
+    return intrinsicContentSize();
+}
+
+void UIButton::layoutSubviews() {
+    UIControl::layoutSubviews();
+    CGRect content = UIEdgeInsetsInsetRect(bounds(), contentEdgeInsets_);
+    CGSize img = imageView_ && imageView_->image() ? imageView_->intrinsicContentSize() : CGSize{};
+    CGSize title =
+        titleLabel_ && !titleLabel_->isHidden() ? titleLabel_->intrinsicContentSize() : CGSize{};
+    title.width = std::max(0.0, std::min(title.width, content.width() - img.width));
+    CGFloat x = std::max(content.minX(), content.midX() - (img.width + title.width) / 2);
+    if (imageView_)
+        imageView_->setFrame({x, content.midY() - img.height / 2, img.width, img.height});
+    if (titleLabel_)
+        titleLabel_->setFrame(
+            {x + img.width, content.midY() - title.height / 2, title.width, title.height});
+}

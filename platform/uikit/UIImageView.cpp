@@ -1,0 +1,112 @@
+#include "uikit/UIImageView.h"
+
+#include <algorithm>
+
+#include "coregraphics/CGContext.h"
+#include "uikit/UIImage.h"
+
+VM_REGISTER_CLASS(UIImageView, UIView) {
+    c.property("image", [](NSObject& o, const Any& v) {
+        auto& view = static_cast<UIImageView&>(o);
+        if (v.isNone()) {
+            view.setImage(nullptr);
+            return true;
+        }
+        if (auto image = v.as<UIImage>()) {
+            view.setImage(image);
+            return true;
+        }
+        const std::string* name = v.asText();
+        if (!name) return false;
+        auto image = UIImage::named(*name);
+        view.setImage(image);
+        return image != nullptr;
+    });
+}
+
+UIImageView::UIImageView() {
+    setUserInteractionEnabled(false);
+}
+
+UIImageView::UIImageView(const std::shared_ptr<UIImage>& image) : UIImageView() {
+    setImage(image);
+    if (image_) setFrame({0, 0, image_->size().width, image_->size().height});
+}
+
+void UIImageView::setImage(const std::shared_ptr<UIImage>& image) {
+    if (image == image_) return;
+    image_ = image;
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+CGSize UIImageView::intrinsicContentSize() const {
+    if (!image_) return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    return image_->size();
+}
+
+CGSize UIImageView::sizeThatFits(const CGSize& size) const {
+    (void)size;
+    return image_ ? image_->size() : bounds().size;
+}
+
+CGRect UIImageView::imageRect() const {
+    const CGRect b = bounds();
+    CGSize s = image_ ? image_->size() : CGSize{};
+    if (s.width <= 0 || s.height <= 0) return {};
+    CGFloat w = s.width, h = s.height;
+    switch (contentMode()) {
+        case UIViewContentMode::scaleToFill:
+        case UIViewContentMode::redraw:
+            return b;
+        case UIViewContentMode::scaleAspectFit:
+        case UIViewContentMode::scaleAspectFill: {
+            CGFloat sx = b.width() / w, sy = b.height() / h;
+            CGFloat k = contentMode() == UIViewContentMode::scaleAspectFit ? std::min(sx, sy)
+                                                                           : std::max(sx, sy);
+            w *= k, h *= k;
+            return {b.midX() - w / 2, b.midY() - h / 2, w, h};
+        }
+        default:
+            break;
+    }
+    // Own size, placed by the mode.
+    CGFloat x = b.midX() - w / 2, y = b.midY() - h / 2;
+    switch (contentMode()) {
+        case UIViewContentMode::top:
+            y = b.minY();
+            break;
+        case UIViewContentMode::bottom:
+            y = b.maxY() - h;
+            break;
+        case UIViewContentMode::left:
+            x = b.minX();
+            break;
+        case UIViewContentMode::right:
+            x = b.maxX() - w;
+            break;
+        case UIViewContentMode::topLeft:
+            x = b.minX(), y = b.minY();
+            break;
+        case UIViewContentMode::topRight:
+            x = b.maxX() - w, y = b.minY();
+            break;
+        case UIViewContentMode::bottomLeft:
+            x = b.minX(), y = b.maxY() - h;
+            break;
+        case UIViewContentMode::bottomRight:
+            x = b.maxX() - w, y = b.maxY() - h;
+            break;
+        default:
+            break;
+    }
+    return {x, y, w, h};
+}
+
+void UIImageView::draw(CGContext& context, const CGRect& rect) {
+    (void)rect;
+    if (!image_ || !image_->cgImage()) return;
+    CGRect r = imageRect();
+    if (r.isEmpty()) return;
+    context.draw(image_->cgImage(), r);
+}

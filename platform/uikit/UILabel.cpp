@@ -1,0 +1,200 @@
+#include "uikit/UILabel.h"
+
+#include <cmath>
+
+#include "coregraphics/CGContext.h"
+#include "uikit/NSMutableParagraphStyle.h"
+#include "uikit/PropertyValues.h"
+#include "uikit/TextLayout.h"
+#include "uikit/UIColor.h"
+#include "uikit/UIFont.h"
+#include "uikit/UIScreen.h"
+
+namespace pv = PropertyValues;
+
+std::optional<NSTextAlignment> textAlignmentFromAny(const Any& value) {
+    return pv::enumeration<NSTextAlignment>(value, {{"left", NSTextAlignment::left},
+                                                    {"center", NSTextAlignment::center},
+                                                    {"right", NSTextAlignment::right},
+                                                    {"justified", NSTextAlignment::justified},
+                                                    {"natural", NSTextAlignment::natural}});
+}
+
+VM_REGISTER_CLASS(UILabel, UIView) {
+    c.property("text", [](NSObject& o, const Any& v) {
+        if (v.isNone()) {
+            static_cast<UILabel&>(o).setText("");
+            return true;
+        }
+        const std::string* t = v.asText();
+        if (t) static_cast<UILabel&>(o).setText(*t);
+        return t != nullptr;
+    });
+    c.property("font", [](NSObject& o, const Any& v) {
+        auto f = UIFont::fromAny(v);
+        if (f) static_cast<UILabel&>(o).setFont(f);
+        return f != nullptr;
+    });
+    c.property("textColor", [](NSObject& o, const Any& v) {
+        auto color = UIColor::fromAny(v);
+        if (color) static_cast<UILabel&>(o).setTextColor(color);
+        return color != nullptr;
+    });
+    c.property("textAlignment", [](NSObject& o, const Any& v) {
+        auto a = textAlignmentFromAny(v);
+        if (a) static_cast<UILabel&>(o).setTextAlignment(*a);
+        return a.has_value();
+    });
+    c.property("numberOfLines", [](NSObject& o, const Any& v) {
+        auto n = pv::integer(v);
+        if (n) static_cast<UILabel&>(o).setNumberOfLines(*n);
+        return n.has_value();
+    });
+    c.property("lineBreakMode", [](NSObject& o, const Any& v) {
+        auto m = pv::enumeration<NSLineBreakMode>(
+            v, {{"byWordWrapping", NSLineBreakMode::byWordWrapping},
+                {"byCharWrapping", NSLineBreakMode::byCharWrapping},
+                {"byClipping", NSLineBreakMode::byClipping},
+                {"byTruncatingHead", NSLineBreakMode::byTruncatingHead},
+                {"byTruncatingTail", NSLineBreakMode::byTruncatingTail},
+                {"byTruncatingMiddle", NSLineBreakMode::byTruncatingMiddle}});
+        if (m) static_cast<UILabel&>(o).setLineBreakMode(*m);
+        return m.has_value();
+    });
+}
+
+UILabel::UILabel() : font_(UIFont::systemFont(17)), textColor_(UIColor::black()) {
+    setUserInteractionEnabled(false);
+}
+
+UILabel::UILabel(const CGRect& frame) : UILabel() {
+    setFrame(frame);
+}
+
+UILabel::~UILabel() = default;
+
+void UILabel::textChanged() {
+    layout_.reset();
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void UILabel::setText(const std::string& text) {
+    text_ = text;
+    attributedText_.reset();
+    textChanged();
+}
+
+std::shared_ptr<NSAttributedString> UILabel::attributedText() const {
+    if (attributedText_) return attributedText_;
+    if (text_.empty()) return nullptr;
+    auto style = std::make_shared<NSMutableParagraphStyle>();
+    style->setAlignment(textAlignment_);
+    style->setLineBreakMode(lineBreakMode_);
+    return std::make_shared<NSAttributedString>(
+        text_, NSAttributes{
+                   {NSAttributedString::Key::font, font_},
+                   {NSAttributedString::Key::foregroundColor, textColor_},
+                   {NSAttributedString::Key::paragraphStyle, style},
+               });
+}
+
+void UILabel::setAttributedText(const std::shared_ptr<NSAttributedString>& text) {
+    attributedText_ = text;
+    text_ = text ? text->string() : "";
+    textChanged();
+}
+
+void UILabel::setFont(const std::shared_ptr<UIFont>& font) {
+    font_ = font ? font : UIFont::systemFont(17);
+    textChanged();
+}
+
+void UILabel::setTextColor(const std::shared_ptr<UIColor>& color) {
+    textColor_ = color ? color : UIColor::black();
+    layout_.reset();
+    setNeedsDisplay();
+}
+
+void UILabel::setTextAlignment(NSTextAlignment alignment) {
+    textAlignment_ = alignment;
+    layout_.reset();
+    setNeedsDisplay();
+}
+
+void UILabel::setNumberOfLines(int lines) {
+    numberOfLines_ = std::max(0, lines);
+    textChanged();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode) {
+    lineBreakMode_ = mode;
+    textChanged();
+}
+
+void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
+    preferredMaxLayoutWidth_ = std::max(0.0, width);
+    invalidateIntrinsicContentSize();
+}
+
+TextLayout& UILabel::layout() const {
+    if (!layout_) {
+        TextStyle style{font_, textColor_, textAlignment_, lineBreakMode_, numberOfLines_};
+        if (attributedText_) {
+            layout_ = std::make_unique<TextLayout>(*attributedText_, style);
+        } else {
+            layout_ = std::make_unique<TextLayout>(NSAttributedString(text_), style);
+        }
+    }
+    return *layout_;
+}
+
+namespace {
+CGFloat ceilToPixels(CGFloat v) {
+    CGFloat s = UIScreen::main()->scale();
+    return std::ceil(v * s - 1e-6) / s;
+}
+}  // namespace
+
+CGSize UILabel::measure(CGFloat width) const {
+    if (text_.empty()) return {0, 0};
+    auto& l = layout();
+    l.layOut(numberOfLines_ == 1 ? 0 : width, 0);
+    CGSize s = l.size();
+    return {ceilToPixels(s.width), ceilToPixels(s.height)};
+}
+
+CGSize UILabel::intrinsicContentSize() const {
+    CGFloat width = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : bounds().width();
+    return measure(width);
+}
+
+CGSize UILabel::sizeThatFits(const CGSize& size) const {
+    return measure(size.width);
+}
+
+void UILabel::draw(CGContext& context, const CGRect& rect) {
+    (void)rect;
+    if (text_.empty()) return;
+    const CGRect b = bounds();
+    auto& l = layout();
+    l.layOut(b.width(), numberOfLines_ == 1 ? 0 : b.height());
+    CGSize s = l.size();
+    CGFloat x = b.origin.x;
+    if (!l.alignsWithinWidth()) {
+        // Pango had no width to align in: place the block.
+        NSTextAlignment a = textAlignment_;
+        if (attributedText_ && attributedText_->length() > 0) {
+            if (auto p = attributedText_->attribute(NSAttributedString::Key::paragraphStyle, 0)
+                             .as<NSParagraphStyle>();
+                p && p->alignment() != NSTextAlignment::natural)
+                a = p->alignment();
+        }
+        if (a == NSTextAlignment::center)
+            x += (b.width() - s.width) / 2;
+        else if (a == NSTextAlignment::right)
+            x += b.width() - s.width;
+    }
+    CGFloat y = b.origin.y + (b.height() - s.height) / 2;
+    l.draw(context, {x, y});
+}

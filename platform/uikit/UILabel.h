@@ -1,0 +1,74 @@
+#pragma once
+// A view that shows text: plain text with the label's font, colour and alignment, or attributed
+// text whose runs override them. Text sits centred vertically in the bounds; lines past
+// numberOfLines (0: as many as fit) or the bounds are cut with the line-break mode.
+//
+// Assigning plain text replaces any attributed text. Colours may be pattern colours: a pattern
+// tiles from the label's origin, so a gradient sized to the label spans its height.
+
+#include <memory>
+#include <string>
+
+#include "uikit/NSAttributedString.h"
+#include "uikit/NSParagraphStyle.h"
+#include "uikit/UIView.h"
+
+class UIFont;
+class TextLayout;
+
+class UILabel : public UIView {
+public:
+    VM_CLASS(UILabel, UIView)
+
+    UILabel();
+    explicit UILabel(const CGRect& frame);
+    ~UILabel() override;
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    // The attributed text as assigned; for plain text, one made of the text with the label's
+    // font, colour and alignment. Null when there is no text.
+    std::shared_ptr<NSAttributedString> attributedText() const;
+    // Null clears the text.
+    void setAttributedText(const std::shared_ptr<NSAttributedString>& text);
+    // Never null: assigning null gives the default (the system font at 17 points).
+    std::shared_ptr<UIFont> font() const { return font_; }
+    void setFont(const std::shared_ptr<UIFont>& font);
+    // Never null: assigning null gives the default (black).
+    std::shared_ptr<UIColor> textColor() const { return textColor_; }
+    void setTextColor(const std::shared_ptr<UIColor>& color);
+    NSTextAlignment textAlignment() const { return textAlignment_; }
+    void setTextAlignment(NSTextAlignment alignment);
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(NSLineBreakMode mode);
+    // The width multi-line text wraps at for intrinsicContentSize(); 0: the current width.
+    CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+    void setPreferredMaxLayoutWidth(CGFloat width);
+
+    // UIView
+    // The text's size, rounded up to whole pixels; zero without text.
+    CGSize intrinsicContentSize() const override;
+    // The text's size when it may use the width of `size` (multi-line labels wrap at it).
+    CGSize sizeThatFits(const CGSize& size) const override;
+    void draw(CGContext& context, const CGRect& rect) override;
+
+private:
+    void textChanged();
+    TextLayout& layout() const;
+    CGSize measure(CGFloat width) const;
+
+    std::string text_;
+    std::shared_ptr<NSAttributedString> attributedText_;  // null: plain text
+    std::shared_ptr<UIFont> font_;
+    std::shared_ptr<UIColor> textColor_;
+    NSTextAlignment textAlignment_ = NSTextAlignment::natural;
+    int numberOfLines_ = 1;
+    NSLineBreakMode lineBreakMode_ = NSLineBreakMode::byTruncatingTail;
+    CGFloat preferredMaxLayoutWidth_ = 0;
+    mutable std::unique_ptr<TextLayout> layout_;  // made on first use after each change
+};
+
+// By name ("left", "center", "right", "justified", "natural") or number, for loaders.
+std::optional<NSTextAlignment> textAlignmentFromAny(const Any& value);
