@@ -72,7 +72,9 @@ void setSource(cairo_t* cr, const UIColor& color) {
 
 PangoFontDescription* TextLayout::describe(const UIFont& font) {
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, font.layoutFamily().c_str());
+    // The colour emoji come straight after the face, ahead of the system font's fallback, which
+    // has black outlines for some emoji.
+    pango_font_description_set_family(d, (font.layoutFamily() + ",Noto Color Emoji").c_str());
     pango_font_description_set_weight(d, static_cast<PangoWeight>(font.layoutWeight()));
     pango_font_description_set_absolute_size(d, std::max(0.1, font.pointSize()) * PANGO_SCALE);
     return d;

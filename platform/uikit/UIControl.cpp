@@ -71,6 +71,7 @@ void UIControl::cancelTracking(const UIEvent* event) {
 void UIControl::touchesBegan(const UITouchList& touches, const UIEvent* event) {
     if (!enabled_ || touches.empty()) return;
     tracking_ = beginTracking(*touches.front(), event);
+    sendActions(UIControlEvents::touchDown);
 }
 
 void UIControl::touchesMoved(const UITouchList& touches, const UIEvent* event) {
@@ -81,7 +82,10 @@ void UIControl::touchesMoved(const UITouchList& touches, const UIEvent* event) {
 void UIControl::touchesEnded(const UITouchList& touches, const UIEvent* event) {
     if (!tracking_ || touches.empty()) return;
     tracking_ = false;
-    endTracking(*touches.front(), event, point(touches.front()->location(this), event));
+    bool inside = point(touches.front()->location(this), event);
+    auto keep = weak_from_this().lock();  // an action may drop the last reference to the control
+    endTracking(*touches.front(), event, inside);
+    sendActions(inside ? UIControlEvents::touchUpInside : UIControlEvents::touchUpOutside);
 }
 
 void UIControl::touchesCancelled(const UITouchList& touches, const UIEvent* event) {
@@ -89,4 +93,92 @@ void UIControl::touchesCancelled(const UITouchList& touches, const UIEvent* even
     if (!tracking_) return;
     tracking_ = false;
     cancelTracking(event);
+    sendActions(UIControlEvents::touchCancel);
+}
+
+// ---- target-action --------------------------------------------------------------------------
+
+void UIControl::addTarget(const std::shared_ptr<NSObject>& target, const std::string& action,
+                          UIControlEvents forEvents) {
+    if (action.empty()) return;
+    std::erase_if(targetActions_,
+                  [](const TargetAction& t) { return t.identity && t.target.expired(); });
+    for (auto& t : targetActions_) {
+        if (t.identity == target.get() && t.action == action) {
+            t.events = t.events | forEvents;
+            return;
+        }
+    }
+    targetActions_.push_back({target, target.get(), action, forEvents});
+}
+
+void UIControl::removeTarget(const NSObject* target, const std::string& action,
+                             UIControlEvents forEvents) {
+    const auto mask = static_cast<uint32_t>(forEvents);
+    for (auto& t : targetActions_) {
+        if (target && t.identity != target) continue;
+        if (!action.empty() && t.action != action) continue;
+        t.events = static_cast<UIControlEvents>(static_cast<uint32_t>(t.events) & ~mask);
+    }
+    std::erase_if(targetActions_,
+                  [](const TargetAction& t) { return static_cast<uint32_t>(t.events) == 0; });
+}
+
+void UIControl::sendActions(UIControlEvents forEvents) {
+    // An action may add or remove targets, or release the control: work on a copy.
+    auto keep = weak_from_this().lock();
+    auto list = targetActions_;
+    for (const auto& t : list) {
+        if (!intersects(t.events, forEvents)) continue;
+        if (!t.identity) {
+            for (std::shared_ptr<UIResponder> r = std::static_pointer_cast<UIResponder>(keep); r;
+                 r = r->next()) {
+                if (r->perform(t.action, Any(keep))) break;
+            }
+            continue;
+        }
+        if (auto target = t.target.lock()) target->perform(t.action, Any(keep));
+    }
+}
+
+std::vector<std::string> UIControl::actions(const NSObject* forTarget,
+                                            UIControlEvents forEvent) const {
+    std::vector<std::string> names;
+    for (const auto& t : targetActions_) {
+        if (t.identity == forTarget && intersects(t.events, forEvent)) names.push_back(t.action);
+    }
+    return names;
+}
+
+bool UIControl::hasActions(UIControlEvents forEvents) const {
+    for (const auto& t : targetActions_) {
+        if (intersects(t.events, forEvents) && (!t.identity || !t.target.expired())) return true;
+    }
+    return false;
+}
+
+std::optional<UIControlEvents> controlEventsFromName(const std::string& name) {
+    static const std::pair<const char*, UIControlEvents> names[] = {
+        {"touchDown", UIControlEvents::touchDown},
+        {"touchDownRepeat", UIControlEvents::touchDownRepeat},
+        {"touchDragInside", UIControlEvents::touchDragInside},
+        {"touchDragOutside", UIControlEvents::touchDragOutside},
+        {"touchDragEnter", UIControlEvents::touchDragEnter},
+        {"touchDragExit", UIControlEvents::touchDragExit},
+        {"touchUpInside", UIControlEvents::touchUpInside},
+        {"touchUpOutside", UIControlEvents::touchUpOutside},
+        {"touchCancel", UIControlEvents::touchCancel},
+        {"valueChanged", UIControlEvents::valueChanged},
+        {"primaryActionTriggered", UIControlEvents::primaryActionTriggered},
+        {"editingDidBegin", UIControlEvents::editingDidBegin},
+        {"editingChanged", UIControlEvents::editingChanged},
+        {"editingDidEnd", UIControlEvents::editingDidEnd},
+        {"editingDidEndOnExit", UIControlEvents::editingDidEndOnExit},
+        {"allTouchEvents", UIControlEvents::allTouchEvents},
+        {"allEditingEvents", UIControlEvents::allEditingEvents},
+        {"allEvents", UIControlEvents::allEvents},
+    };
+    for (const auto& [n, e] : names)
+        if (name == n) return e;
+    return std::nullopt;
 }

@@ -322,6 +322,15 @@ std::shared_ptr<UIView> UIView::viewWithTag(int tag) {
 
 // ---- layout ---------------------------------------------------------------------------------
 
+namespace {
+UIView::OwnerLayoutHook& ownerLayoutHook() {
+    static UIView::OwnerLayoutHook hook;
+    return hook;
+}
+}  // namespace
+
+void UIView::setOwnerLayoutHook(OwnerLayoutHook hook) { ownerLayoutHook() = std::move(hook); }
+
 void UIView::setConstraintLayoutPass(ConstraintLayoutPass pass) {
     constraintPass() = std::move(pass);
 }
@@ -339,7 +348,10 @@ void UIView::layoutTree() {
     auto self = std::static_pointer_cast<UIView>(shared_from_this());
     if (needsLayout_) {
         needsLayout_ = false;
+        auto owner = owningResponder_.lock();
+        if (owner && ownerLayoutHook()) ownerLayoutHook()(*owner, true);
         layoutSubviews();
+        if (owner && ownerLayoutHook()) ownerLayoutHook()(*owner, false);
     }
     auto children = subviews_;
     for (auto& child : children)

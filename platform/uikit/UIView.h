@@ -136,6 +136,10 @@ public:
     // The constraint solver installs its pass here; UIView::layoutSubviews() runs it.
     using ConstraintLayoutPass = std::function<void(UIView&)>;
     static void setConstraintLayoutPass(ConstraintLayoutPass pass);
+    // The screen whose root view this is hears about each of its layout passes (before and after),
+    // as view controllers do; UIViewController installs the hook.
+    using OwnerLayoutHook = std::function<void(UIResponder& owner, bool before)>;
+    static void setOwnerLayoutHook(OwnerLayoutHook hook);
 
     // ---- drawing ----------------------------------------------------------------------------
     // Asks for the view to be drawn again in the next frame.

@@ -1,0 +1,22 @@
+#pragma once
+// A button can carry one closure that runs on touch-up-inside. The closure is kept on the button
+// as an associated object (retained, policy 769) under one program-wide key, and the button is
+// its own target for the action "handleButtonTouchEventWithSender:", registered once however
+// often a closure is attached, so a tap runs the current closure exactly once.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class NSObject;
+class UIButton;
+
+using UIButtonHandler = std::function<void(const std::shared_ptr<UIButton>&)>;
+
+// The key is this variable's address; its text plays no part in the look-up.
+extern const std::string genericTouchUpInsideHandler;
+
+// Replaces (and releases) any closure attached before.
+void addTouchUpInsideHandler(UIButton& button, UIButtonHandler handler);
+// The action: runs the button's closure with the sender; nothing when it carries none.
+void handleButtonTouchEvent(UIButton& button, const std::shared_ptr<UIButton>& sender);

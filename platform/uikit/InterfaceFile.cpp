@@ -1,0 +1,724 @@
+#include "uikit/InterfaceFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "foundation/Bundle.h"
+#include "uikit/NSLayoutConstraint.h"
+#include "uikit/NibAwaking.h"
+#include "uikit/OutletName.h"
+#include "uikit/UICollectionViewCell.h"
+#include "uikit/UIControl.h"
+#include "uikit/UIGestureRecognizer.h"
+#include "uikit/UITableViewCell.h"
+#include "uikit/UIView.h"
+
+// Sections: the parsed form · reading and checking (InterfaceFileReader) · constraint lines ·
+// loading and the cache · instantiating.
+
+using Json = nlohmann::ordered_json;
+
+// ---- the parsed form ------------------------------------------------------------------------
+
+namespace {
+
+struct PropertyEntry {
+    std::string key;
+    Any value;
+    bool isOwner = false;  // the value "@owner"
+    std::string pointer;
+};
+
+struct ActionEntry {
+    UIControlEvents events;
+    std::string selector;
+};
+
+struct GestureEntry {
+    std::string className;
+    std::string selector;
+    std::vector<PropertyEntry> properties;
+    std::string pointer;
+};
+
+// A constraint's item: a view of the file, or the view a node's subviews went into (its
+// "superview"), optionally its safe area.
+struct ItemRef {
+    int node = -1;
+    bool container = false;
+    bool safeArea = false;
+};
+
+struct ConstraintEntry {
+    std::string text;
+    std::string pointer;
+    ItemRef first;
+    NSLayoutAttribute firstAttribute = NSLayoutAttribute::notAnAttribute;
+    NSLayoutRelation relation = NSLayoutRelation::equal;
+    std::optional<ItemRef> second;
+    NSLayoutAttribute secondAttribute = NSLayoutAttribute::notAnAttribute;
+    double multiplier = 1;
+    double constant = 0;
+    std::optional<float> priority;
+    std::string outlet;
+};
+
+std::string escapePointer(const std::string& key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string inQuotes(const std::string& s) {
+    return "'" + s + "'";
+}
+
+Any toAny(const Json& j) {
+    switch (j.type()) {
+        case Json::value_t::boolean:
+            return Any(j.get<bool>());
+        case Json::value_t::number_integer:
+            return Any(static_cast<long long>(j.get<int64_t>()));
+        case Json::value_t::number_unsigned:
+            return Any(static_cast<long long>(j.get<uint64_t>()));
+        case Json::value_t::number_float:
+            return Any(j.get<double>());
+        case Json::value_t::string:
+            return Any(j.get<std::string>());
+        case Json::value_t::array: {
+            AnyList list;
+            for (const auto& item : j) list.push_back(toAny(item));
+            return Any(list);
+        }
+        case Json::value_t::object: {
+            AnyMap map;
+            for (const auto& [k, v] : j.items()) map[k] = toAny(v);
+            return Any(map);
+        }
+        default:
+            return Any();
+    }
+}
+
+}  // namespace
+
+struct InterfaceFile::Node {
+    std::string pointer;
+    std::string className;
+    int parent = -1;
+    std::string outlet;
+    std::string id;
+    std::vector<PropertyEntry> properties;
+    std::vector<ActionEntry> actions;
+    std::vector<GestureEntry> gestures;
+    std::vector<std::pair<std::string, std::string>> constraintLines;  // text, pointer
+    std::vector<ConstraintEntry> constraints;
+};
+
+InterfaceFile::InterfaceFile() = default;
+InterfaceFile::~InterfaceFile() = default;
+
+const std::string& InterfaceFile::rootClass() const {
+    static const std::string none;
+    return nodes_.empty() ? none : nodes_[0].className;
+}
+
+// ---- reading and checking -------------------------------------------------------------------
+
+struct InterfaceFileReader {
+    std::string fileName;
+
+    [[noreturn]] void fail(const std::string& pointer, const std::string& message) const {
+        throw InterfaceFileError(fileName + ": " + (pointer.empty() ? "/" : pointer) + ": " +
+                                 message);
+    }
+
+    const std::string* text(const Json& j, const std::string& key, const std::string& pointer,
+                            bool required) const {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (required) fail(pointer, "missing " + inQuotes(key));
+            return nullptr;
+        }
+        if (!it->is_string())
+            fail(pointer + "/" + escapePointer(key), inQuotes(key) + " must be text");
+        return it->get_ptr<const std::string*>();
+    }
+
+    std::shared_ptr<InterfaceFile> readTop(const Json& top) {
+        auto file = std::make_shared<InterfaceFile>();
+        file->fileName_ = fileName;
+        if (!top.is_object()) fail("", "the file must hold a JSON object");
+        if (top.contains("scenes")) {
+            file->isStoryboard_ = true;
+            for (const auto& [key, value] : top.items()) {
+                if (key != "scenes" && key != "initialScene")
+                    fail("/" + escapePointer(key), "unknown key " + inQuotes(key));
+            }
+            const Json& scenes = top["scenes"];
+            if (!scenes.is_object() || scenes.empty())
+                fail("/scenes", "'scenes' must be an object of scenes by identifier");
+            for (const auto& [id, scene] : scenes.items()) {
+                std::string pointer = "/scenes/" + escapePointer(id);
+                file->scenes_[id] = readScene(scene, pointer);
+            }
+            if (auto initial = text(top, "initialScene", "", false)) {
+                if (!file->scenes_.count(*initial))
+                    fail("/initialScene", "no scene " + inQuotes(*initial));
+                file->initialScene_ = *initial;
+            }
+            return file;
+        }
+        return readScene(top, "");
+    }
+
+    std::shared_ptr<InterfaceFile> readScene(const Json& scene, const std::string& pointer) {
+        auto file = std::make_shared<InterfaceFile>();
+        file->fileName_ = fileName;
+        file->pointer_ = pointer.empty() ? "/" : pointer;
+        if (!scene.is_object()) fail(pointer, "a scene must be an object");
+        for (const auto& [key, value] : scene.items()) {
+            if (key != "owner" && key != "view")
+                fail(pointer + "/" + escapePointer(key), "unknown key " + inQuotes(key));
+        }
+        const ClassInfo* owner = nullptr;
+        if (auto name = text(scene, "owner", pointer, false)) {
+            owner = ClassRegistry::find(*name);
+            if (!owner) fail(pointer + "/owner", "unknown class " + inQuotes(*name));
+            file->ownerClass_ = *name;
+        }
+        if (!scene.contains("view") || !scene["view"].is_object())
+            fail(pointer, "missing the object 'view'");
+        names_.clear();
+        readNode(*file, scene["view"], pointer + "/view", -1, owner);
+        if (!owner) owner = ClassRegistry::find(file->nodes_[0].className);
+        resolveConstraints(*file, *owner);
+        checkOutletsConnected(*file, *owner, file->pointer_);
+        return file;
+    }
+
+    void readNode(InterfaceFile& file, const Json& j, const std::string& pointer, int parent,
+                  const ClassInfo* owner) {
+        if (!j.is_object()) fail(pointer, "a view must be an object");
+        const std::string& className = *text(j, "class", pointer, true);
+        const ClassInfo* info = ClassRegistry::find(className);
+        if (!info) fail(pointer + "/class", "unknown class " + inQuotes(className));
+        if (!info->isSubclassOf("UIView") || !info->factory)
+            fail(pointer + "/class", "the class " + inQuotes(className) + " is not a view");
+        // The root of a file without an owner is the owner.
+        const ClassInfo* outletsOn =
+            owner ? owner : (parent < 0 ? info : ClassRegistry::find(file.nodes_[0].className));
+
+        int index = static_cast<int>(file.nodes_.size());
+        file.nodes_.push_back({});
+        {
+            auto& node = file.nodes_.back();
+            node.pointer = pointer;
+            node.className = className;
+            node.parent = parent;
+        }
+        std::vector<std::pair<const Json*, std::string>> subviews;
+        for (const auto& [key, value] : j.items()) {
+            std::string at = pointer + "/" + escapePointer(key);
+            auto& node = file.nodes_[index];
+            if (key == "class") continue;
+            if (key == "outlet" || key == "id") {
+                if (!value.is_string() || value.get<std::string>().empty())
+                    fail(at, inQuotes(key) + " must be a name");
+                std::string name = value.get<std::string>();
+                if (key == "outlet") {
+                    if (!owner && parent < 0)
+                        fail(
+                            at,
+                            "the root of a file without an owner is the owner and takes no outlet");
+                    if (!outletsOn->findOutlet(name))
+                        fail(at, "unknown outlet " + inQuotes(name) + " on " + outletsOn->name);
+                    node.outlet = name;
+                } else {
+                    node.id = name;
+                }
+                if (name == "self" || name == "superview")
+                    fail(at, "the name " + inQuotes(name) + " is reserved");
+                if (!names_.emplace(name, index).second)
+                    fail(at, "the name " + inQuotes(name) + " is used twice");
+            } else if (key == "subviews") {
+                if (!value.is_array()) fail(at, "'subviews' must be a list of views");
+                for (size_t i = 0; i < value.size(); ++i)
+                    subviews.push_back({&value[i], at + "/" + std::to_string(i)});
+            } else if (key == "actions") {
+                if (!info->isSubclassOf("UIControl"))
+                    fail(at, "actions need a control, and " + inQuotes(className) + " is none");
+                if (!value.is_array()) fail(at, "'actions' must be a list");
+                for (size_t i = 0; i < value.size(); ++i)
+                    node.actions.push_back(
+                        readAction(value[i], at + "/" + std::to_string(i), *outletsOn));
+            } else if (key == "gestures") {
+                if (!value.is_array()) fail(at, "'gestures' must be a list");
+                for (size_t i = 0; i < value.size(); ++i)
+                    node.gestures.push_back(
+                        readGesture(value[i], at + "/" + std::to_string(i), *outletsOn));
+            } else if (key == "constraints") {
+                if (!value.is_array()) fail(at, "'constraints' must be a list of lines");
+                for (size_t i = 0; i < value.size(); ++i) {
+                    std::string lineAt = at + "/" + std::to_string(i);
+                    if (!value[i].is_string())
+                        fail(lineAt, "a constraint must be one line of text");
+                    node.constraintLines.push_back({value[i].get<std::string>(), lineAt});
+                }
+            } else {
+                node.properties.push_back(readProperty(*info, key, value, at));
+            }
+        }
+        for (const auto& [child, at] : subviews) readNode(file, *child, at, index, owner);
+    }
+
+    PropertyEntry readProperty(const ClassInfo& info, const std::string& key, const Json& value,
+                               const std::string& at) const {
+        if (!info.findProperty(key))
+            fail(at, "unknown property " + inQuotes(key) + " of " + info.name);
+        PropertyEntry p;
+        p.key = key;
+        p.pointer = at;
+        p.isOwner = value.is_string() && value.get<std::string>() == "@owner";
+        if (!p.isOwner) p.value = toAny(value);
+        return p;
+    }
+
+    ActionEntry readAction(const Json& j, const std::string& at, const ClassInfo& owner) const {
+        if (!j.is_object()) fail(at, "an action must be an object with 'event' and 'selector'");
+        for (const auto& [key, value] : j.items())
+            if (key != "event" && key != "selector")
+                fail(at + "/" + escapePointer(key), "unknown key " + inQuotes(key));
+        const std::string& event = *text(j, "event", at, true);
+        const std::string& selector = *text(j, "selector", at, true);
+        auto events = controlEventsFromName(event);
+        if (!events) fail(at + "/event", "unknown control event " + inQuotes(event));
+        if (!owner.findSelector(selector))
+            fail(at + "/selector", "unknown selector " + inQuotes(selector) + " on " + owner.name);
+        return {*events, selector};
+    }
+
+    GestureEntry readGesture(const Json& j, const std::string& at, const ClassInfo& owner) const {
+        if (!j.is_object()) fail(at, "a gesture recognizer must be an object");
+        GestureEntry g;
+        g.pointer = at;
+        g.className = *text(j, "class", at, true);
+        g.selector = *text(j, "selector", at, true);
+        const ClassInfo* info = ClassRegistry::find(g.className);
+        if (!info) fail(at + "/class", "unknown class " + inQuotes(g.className));
+        if (!info->isSubclassOf("UIGestureRecognizer") || !info->factory)
+            fail(at + "/class",
+                 "the class " + inQuotes(g.className) + " is not a gesture recognizer");
+        if (!owner.findSelector(g.selector))
+            fail(at + "/selector",
+                 "unknown selector " + inQuotes(g.selector) + " on " + owner.name);
+        for (const auto& [key, value] : j.items()) {
+            if (key == "class" || key == "selector") continue;
+            g.properties.push_back(readProperty(*info, key, value, at + "/" + escapePointer(key)));
+        }
+        return g;
+    }
+
+    void checkOutletsConnected(const InterfaceFile& file, const ClassInfo& owner,
+                               const std::string& pointer) const {
+        std::set<std::string> connected;
+        for (const auto& n : file.nodes_) {
+            if (!n.outlet.empty()) connected.insert(n.outlet);
+            for (const auto& c : n.constraints)
+                if (!c.outlet.empty()) connected.insert(c.outlet);
+        }
+        for (const auto& name : owner.allOutletNames()) {
+            if (!connected.count(name))
+                fail(pointer,
+                     "the outlet " + inQuotes(name) + " of " + owner.name + " is not connected");
+        }
+    }
+
+    // ---- constraint lines -------------------------------------------------------------------
+
+    void resolveConstraints(InterfaceFile& file, const ClassInfo& owner) {
+        std::set<std::string> constraintOutlets;
+        for (size_t i = 0; i < file.nodes_.size(); ++i) {
+            auto& node = file.nodes_[i];
+            for (const auto& [line, at] : node.constraintLines) {
+                ConstraintEntry c = parseConstraint(file, static_cast<int>(i), line, at, owner);
+                if (!c.outlet.empty()) {
+                    if (names_.count(c.outlet) || !constraintOutlets.insert(c.outlet).second)
+                        fail(at, "the outlet " + inQuotes(c.outlet) + " is connected twice");
+                }
+                node.constraints.push_back(std::move(c));
+            }
+        }
+    }
+
+    struct Token {
+        enum Kind { name, number, op, end } kind;
+        std::string text;
+        double value = 0;
+    };
+
+    std::vector<Token> tokenize(const std::string& line, const std::string& at) const {
+        std::vector<Token> out;
+        size_t i = 0;
+        while (i < line.size()) {
+            char c = line[i];
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                ++i;
+            } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+                size_t j = i;
+                while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) ||
+                                           line[j] == '_' || line[j] == '.'))
+                    ++j;
+                out.push_back({Token::name, line.substr(i, j - i)});
+                i = j;
+            } else if (std::isdigit(static_cast<unsigned char>(c)) ||
+                       (c == '.' && i + 1 < line.size() &&
+                        std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+                size_t j = i;
+                while (j < line.size() &&
+                       (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.'))
+                    ++j;
+                std::string digits = line.substr(i, j - i);
+                std::istringstream in(digits);
+                double v = 0;
+                if (!(in >> v) || !in.eof())
+                    fail(at,
+                         "bad constraint " + inQuotes(line) + ": bad number " + inQuotes(digits));
+                out.push_back({Token::number, digits, v});
+                i = j;
+            } else if ((c == '=' || c == '>' || c == '<') && i + 1 < line.size() &&
+                       line[i + 1] == '=') {
+                out.push_back({Token::op, line.substr(i, 2)});
+                i += 2;
+            } else if (c == '=' || c == '*' || c == '+' || c == '-' || c == '@') {
+                out.push_back({Token::op, std::string(1, c)});
+                ++i;
+            } else {
+                fail(at, "bad constraint " + inQuotes(line) + ": unexpected " +
+                             inQuotes(std::string(1, c)));
+            }
+        }
+        out.push_back({Token::end, ""});
+        return out;
+    }
+
+    // "name.attribute", "self.safeArea.top", "superview.width" for the node holding the line.
+    std::pair<ItemRef, NSLayoutAttribute> resolvePath(const InterfaceFile& file, int nodeIndex,
+                                                      const std::string& path,
+                                                      const std::string& line,
+                                                      const std::string& at) const {
+        auto bad = [&](const std::string& why) {
+            fail(at, "bad constraint " + inQuotes(line) + ": " + why);
+        };
+        std::vector<std::string> parts;
+        std::stringstream in(path);
+        for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
+        if (parts.size() < 2 || parts.size() > 3 || (parts.size() == 3 && parts[1] != "safeArea"))
+            bad(inQuotes(path) + " is not view.attribute or view.safeArea.attribute");
+        auto attribute = layoutAttributeFromName(parts.back());
+        if (!attribute) bad("unknown attribute " + inQuotes(parts.back()));
+        ItemRef ref;
+        ref.safeArea = parts.size() == 3;
+        const std::string& name = parts[0];
+        if (name == "self") {
+            ref.node = nodeIndex;
+        } else if (name == "superview") {
+            ref.node = file.nodes_[nodeIndex].parent;
+            ref.container = true;
+            if (ref.node < 0) bad("the root view has no superview in its file");
+        } else {
+            auto it = names_.find(name);
+            if (it == names_.end()) bad("no view named " + inQuotes(name));
+            ref.node = it->second;
+        }
+        return {ref, *attribute};
+    }
+
+    ConstraintEntry parseConstraint(const InterfaceFile& file, int nodeIndex,
+                                    const std::string& line, const std::string& at,
+                                    const ClassInfo& owner) const {
+        auto bad = [&](const std::string& why) {
+            fail(at, "bad constraint " + inQuotes(line) + ": " + why);
+        };
+        auto tokens = tokenize(line, at);
+        size_t i = 0;
+        auto peek = [&](size_t k = 0) -> const Token& {
+            return tokens[std::min(i + k, tokens.size() - 1)];
+        };
+        auto isOp = [&](const Token& t, const char* op) {
+            return t.kind == Token::op && t.text == op;
+        };
+
+        ConstraintEntry c;
+        c.text = line;
+        c.pointer = at;
+        if (peek().kind != Token::name) bad("it must start with view.attribute");
+        std::tie(c.first, c.firstAttribute) = resolvePath(file, nodeIndex, peek().text, line, at);
+        ++i;
+        const Token& rel = peek();
+        if (isOp(rel, "=") || isOp(rel, "=="))
+            c.relation = NSLayoutRelation::equal;
+        else if (isOp(rel, ">="))
+            c.relation = NSLayoutRelation::greaterThanOrEqual;
+        else if (isOp(rel, "<="))
+            c.relation = NSLayoutRelation::lessThanOrEqual;
+        else
+            bad("expected =, >= or <= after the first item");
+        ++i;
+
+        // The right-hand side: [m *] item.attribute [* m] [+|- c], or a number alone.
+        double sign = 1;
+        if (isOp(peek(), "-") && peek(1).kind == Token::number) {
+            sign = -1;
+            ++i;
+        }
+        if (peek().kind == Token::number && !isOp(peek(1), "*")) {
+            c.constant = sign * peek().value;
+            ++i;
+        } else {
+            if (sign < 0)
+                bad("a negative multiplier needs parentheses we do not read; use a positive one");
+            if (peek().kind == Token::number) {
+                c.multiplier = peek().value;
+                i += 2;
+            }
+            if (peek().kind != Token::name)
+                bad("expected view.attribute or a number after the relation");
+            ItemRef ref;
+            std::tie(ref, c.secondAttribute) = resolvePath(file, nodeIndex, peek().text, line, at);
+            c.second = ref;
+            ++i;
+            if (isOp(peek(), "*")) {
+                if (peek(1).kind != Token::number) bad("expected a number after '*'");
+                c.multiplier = peek(1).value;
+                i += 2;
+            }
+            if (isOp(peek(), "+") || isOp(peek(), "-")) {
+                double s = peek().text == "-" ? -1 : 1;
+                if (peek(1).kind != Token::number)
+                    bad("expected a number after " + inQuotes(peek().text));
+                c.constant = s * peek(1).value;
+                i += 2;
+            }
+        }
+        while (isOp(peek(), "@")) {
+            const Token& what = peek(1);
+            if (what.kind == Token::number) {
+                c.priority = static_cast<float>(what.value);
+            } else if (what.kind == Token::name && what.text.find('.') == std::string::npos) {
+                if (!owner.findOutlet(what.text))
+                    bad("unknown outlet " + inQuotes(what.text) + " on " + owner.name);
+                c.outlet = what.text;
+            } else {
+                bad("expected an outlet name or a priority after '@'");
+            }
+            i += 2;
+        }
+        if (peek().kind != Token::end) bad("unexpected " + inQuotes(peek().text));
+
+        if (!c.second) {
+            if (!isDimension(c.firstAttribute)) bad("only a width or a height can equal a number");
+        } else if (isDimension(c.firstAttribute) != isDimension(c.secondAttribute)) {
+            bad("a size and a position cannot be related");
+        } else if (!isDimension(c.firstAttribute) &&
+                   isHorizontal(c.firstAttribute) != isHorizontal(c.secondAttribute)) {
+            bad("a horizontal and a vertical position cannot be related");
+        }
+        return c;
+    }
+
+    std::map<std::string, int> names_;  // outlet and id names of the scene being read
+};
+
+// ---- loading and the cache ------------------------------------------------------------------
+
+namespace {
+std::mutex& cacheMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::shared_ptr<const InterfaceFile>>& cache() {
+    static std::map<std::string, std::shared_ptr<const InterfaceFile>> files;
+    return files;
+}
+}  // namespace
+
+std::shared_ptr<const InterfaceFile> InterfaceFile::parse(const std::string& text,
+                                                          const std::string& fileName) {
+    std::string lastKey;
+    Json top;
+    try {
+        top = Json::parse(text, [&lastKey](int, Json::parse_event_t event, Json& parsed) {
+            if (event == Json::parse_event_t::key) lastKey = parsed.get<std::string>();
+            return true;
+        });
+    } catch (const Json::parse_error& e) {
+        size_t upTo =
+            std::min(text.size(), e.byte > 0 ? static_cast<size_t>(e.byte - 1) : size_t{0});
+        size_t line = 1 + static_cast<size_t>(std::count(
+                              text.begin(), text.begin() + static_cast<long>(upTo), '\n'));
+        std::string what = e.what();
+        // nlohmann's message starts with its own error code and position; keep the reason.
+        if (auto colon = what.find("syntax error"); colon != std::string::npos)
+            what = what.substr(colon);
+        std::string message = fileName + ": line " + std::to_string(line) + ": " + what;
+        if (!lastKey.empty()) message += " (after the key '" + lastKey + "')";
+        throw InterfaceFileError(message);
+    }
+    InterfaceFileReader reader{fileName, {}};
+    return reader.readTop(top);
+}
+
+std::shared_ptr<const InterfaceFile> InterfaceFile::load(const std::string& name) {
+    auto path = Bundle::main().path(name, "json");
+    if (!path) throw InterfaceFileError(name + ".json: no such interface file in the bundle");
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex());
+        if (auto it = cache().find(*path); it != cache().end()) return it->second;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) throw InterfaceFileError(name + ".json: cannot be read");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    auto file = parse(buffer.str(), name + ".json");
+    std::lock_guard<std::mutex> lock(cacheMutex());
+    cache()[*path] = file;
+    return file;
+}
+
+void InterfaceFile::clearCache() {
+    std::lock_guard<std::mutex> lock(cacheMutex());
+    cache().clear();
+}
+
+std::vector<std::string> InterfaceFile::sceneIdentifiers() const {
+    std::vector<std::string> ids;
+    for (const auto& [id, scene] : scenes_) ids.push_back(id);
+    return ids;
+}
+
+std::shared_ptr<const InterfaceFile> InterfaceFile::scene(const std::string& identifier) const {
+    auto it = scenes_.find(identifier);
+    if (it == scenes_.end())
+        throw InterfaceFileError(fileName_ + ": /scenes: no scene with the identifier '" +
+                                 identifier + "'");
+    return it->second;
+}
+
+// ---- instantiating --------------------------------------------------------------------------
+
+namespace {
+// Where a view's subviews go: a cell's content view, else the view itself.
+std::shared_ptr<UIView> containerOf(const std::shared_ptr<UIView>& view) {
+    if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(view)) return cell->contentView();
+    if (auto cell = std::dynamic_pointer_cast<UICollectionViewCell>(view))
+        return cell->contentView();
+    return view;
+}
+}  // namespace
+
+std::shared_ptr<UIView> InterfaceFile::instantiate(
+    const std::shared_ptr<NSObject>& ownerArgument) const {
+    auto fault = [this](const std::string& pointer, const std::string& message) {
+        throw InterfaceFileError(fileName_ + ": " + pointer + ": " + message);
+    };
+    if (isStoryboard_) fault("/", "a storyboard is made scene by scene");
+    std::shared_ptr<NSObject> owner;
+    if (!ownerClass_.empty()) {
+        if (!ownerArgument) fault(pointer_, "the owner " + ownerClass_ + " is missing");
+        if (!ownerArgument->isKindOf(ownerClass_))
+            fault(pointer_,
+                  "the owner must be a " + ownerClass_ + ", not a " + ownerArgument->className());
+        owner = ownerArgument;
+    }
+
+    std::vector<std::shared_ptr<UIView>> views(nodes_.size()), containers(nodes_.size());
+    auto applyProperty = [&](NSObject& object, const PropertyEntry& p) {
+        const auto* setter = object.classInfo().findProperty(p.key);
+        Any value = p.isOwner ? Any(owner) : p.value;
+        if (!setter || !(*setter)(object, value))
+            fault(p.pointer, "the property '" + p.key + "' of " + object.className() +
+                                 " does not take " +
+                                 (p.isOwner ? std::string("the owner") : value.toJSON()));
+    };
+
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        auto view = std::dynamic_pointer_cast<UIView>(ClassRegistry::create(n.className));
+        if (!view) fault(n.pointer, "the class '" + n.className + "' makes no view");
+        views[i] = view;
+        containers[i] = containerOf(view);
+        if (i == 0 && ownerClass_.empty()) owner = view;
+        if (!n.outlet.empty())
+            setOutletName(*view, n.outlet);
+        else if (!n.id.empty())
+            setOutletName(*view, n.id);
+        if (n.parent >= 0) containers[n.parent]->addSubview(view);
+        for (const auto& p : n.properties) applyProperty(*view, p);
+    }
+
+    auto connect = [&](const std::string& outlet, const std::shared_ptr<NSObject>& object,
+                       const std::string& pointer) {
+        const auto* setter = owner->classInfo().findOutlet(outlet);
+        if (!setter || !(*setter)(*owner, object))
+            fault(pointer, "the outlet '" + outlet + "' of " + owner->className() +
+                               " does not take a " + object->className());
+    };
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (!nodes_[i].outlet.empty())
+            connect(nodes_[i].outlet, views[i], nodes_[i].pointer + "/outlet");
+
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Node& n = nodes_[i];
+        if (!n.actions.empty()) {
+            auto control = std::dynamic_pointer_cast<UIControl>(views[i]);
+            if (!control) fault(n.pointer, "actions need a control");
+            for (const auto& a : n.actions) control->addTarget(owner, a.selector, a.events);
+        }
+        for (const auto& g : n.gestures) {
+            auto recognizer =
+                std::dynamic_pointer_cast<UIGestureRecognizer>(ClassRegistry::create(g.className));
+            if (!recognizer)
+                fault(g.pointer, "the class '" + g.className + "' makes no gesture recognizer");
+            for (const auto& p : g.properties) applyProperty(*recognizer, p);
+            recognizer->addTarget(owner, g.selector);
+            addGestureRecognizer(*views[i], recognizer);
+        }
+    }
+
+    auto itemView = [&](const ItemRef& r) {
+        return r.container ? containers[r.node] : views[r.node];
+    };
+    for (const auto& n : nodes_) {
+        for (const auto& c : n.constraints) {
+            std::optional<NSLayoutAnchor> second;
+            if (c.second)
+                second = NSLayoutAnchor{itemView(*c.second), c.secondAttribute, c.second->safeArea};
+            auto constraint = NSLayoutConstraint::make(
+                NSLayoutAnchor{itemView(c.first), c.firstAttribute, c.first.safeArea}, c.relation,
+                second, c.multiplier, c.constant);
+            if (c.priority) constraint->setPriority(*c.priority);
+            constraint->setIdentifier(c.outlet);
+            constraint->setActive(true);
+            if (!c.outlet.empty()) connect(c.outlet, constraint, c.pointer);
+        }
+    }
+
+    for (const auto& v : views)
+        if (auto* awaking = dynamic_cast<NibAwaking*>(v.get())) awaking->awakeFromNib();
+    if (owner != views[0])
+        if (auto* awaking = dynamic_cast<NibAwaking*>(owner.get())) awaking->awakeFromNib();
+    return views[0];
+}

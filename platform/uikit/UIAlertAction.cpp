@@ -1,0 +1,3 @@
+#include "uikit/UIAlertAction.h"
+
+VM_REGISTER_CLASS(UIAlertAction, NSObject) {}

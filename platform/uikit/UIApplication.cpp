@@ -1,0 +1,356 @@
+#include "uikit/UIApplication.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "backend/DeviceProfile.h"
+#include "foundation/Console.h"
+#include "foundation/DispatchQueue.h"
+#include "foundation/RunLoop.h"
+#include "foundation/URL.h"
+#include "uikit/EventDispatch.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIStoryboard.h"
+#include "uikit/UITouch.h"
+#include "uikit/UIEvent.h"
+#include "uikit/UIViewAnimation.h"
+#include "uikit/UIViewController.h"
+#include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
+
+VM_REGISTER_CLASS(UIApplicationShortcutIcon, NSObject) {}
+VM_REGISTER_CLASS(UIApplicationShortcutItem, NSObject) {}
+VM_REGISTER_CLASS(UIScene, UIResponder) {}
+VM_REGISTER_CLASS(UIWindowScene, UIScene) {}
+VM_REGISTER_CLASS(UIApplication, UIResponder) {}
+
+namespace {
+std::shared_ptr<UIApplication>& sharedApp() {
+    static std::shared_ptr<UIApplication> app;
+    return app;
+}
+
+ViewRenderer& renderer() {
+    static ViewRenderer r;
+    return r;
+}
+}  // namespace
+
+std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
+
+UIApplicationDelegate* UIApplication::delegate() const {
+    return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
+}
+
+std::shared_ptr<UIWindow> UIApplication::keyWindow() const {
+    return window_ && window_->isKeyWindow() ? window_ : nullptr;
+}
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    if (!window_) return {};
+    return {window_};
+}
+
+std::vector<std::shared_ptr<UIScene>> UIApplication::connectedScenes() const {
+    if (!scene_) return {};
+    return {scene_};
+}
+
+void UIApplication::terminateForTesting() {
+    auto app = sharedApp();
+    if (app) {
+        if (app->turnObserver_) RunLoop::main().removeTurnObserver(app->turnObserver_);
+        if (app->window_) app->window_->setRootViewController(nullptr);
+    }
+    sharedApp().reset();
+    renderer().invalidate();
+}
+
+std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& options) {
+    terminateForTesting();
+    auto profile = options.deviceProfile.empty() ? std::optional(DeviceProfile::defaultProfile())
+                                                 : DeviceProfile::named(options.deviceProfile);
+    if (!profile) profile = DeviceProfile::defaultProfile();
+    UIScreen::setMain(profile->widthPoints, profile->heightPoints, profile->scale);
+    UIDevice::current()->configure(profile->idiom == DeviceIdiom::pad ? UIUserInterfaceIdiom::pad
+                                                                      : UIUserInterfaceIdiom::phone,
+                                   profile->modelIdentifier);
+
+    auto app = std::make_shared<UIApplication>();
+    sharedApp() = app;
+    app->delegate_ = ClassRegistry::create(options.delegateClassName);
+    if (!app->delegate()) {
+        fatalProgramError("the application delegate class '" + options.delegateClassName +
+                          "' is not registered or is not an application delegate");
+    }
+
+    auto& backend = Backend::current();
+    backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
+    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaker([] { Backend::current().wake(); });
+    UIDevice::current()->setOrientationHandler([](int orientation) {
+        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+    });
+
+    // The window comes from the main interface file's initial scene before the delegate runs.
+    app->window_ = std::make_shared<UIWindow>(UIScreen::main()->bounds());
+    app->window_->setAppearance(options.appearance);
+    app->window_->onChainChanged = [weak = std::weak_ptr<UIApplication>(app)] {
+        if (auto a = weak.lock()) a->frameDirty_ = true;
+    };
+    auto initial = UIStoryboard("Main").instantiateInitialViewController();
+    if (initial) app->window_->setRootViewController(initial);
+    app->delegate()->setWindow(app->window_);
+    app->scene_ = std::make_shared<UIWindowScene>();
+    app->scene_->window = app->window_;
+    app->scene_->activationState = UISceneActivationState::foregroundInactive;
+
+    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+        auto a = weak.lock();
+        if (!a) return;
+        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+        if (a->window_) a->window_->layoutIfNeeded();
+        if (Backend::current().name() != "headless") a->renderIfNeeded();
+    });
+
+    app->delegate()->application(*app, AnyMap{});
+    // The window is shown only once launching has finished.
+    app->window_->makeKeyAndVisible();
+    app->becomeActive();
+    if (options.shortcutType) app->performShortcut(*options.shortcutType);
+    RunLoop::main().runUntilIdle();
+    return app;
+}
+
+void UIApplication::setIdleTimerDisabled(bool disabled) {
+    idleTimerDisabled_ = disabled;
+    Backend::current().setScreenSaverEnabled(!disabled);
+}
+
+namespace {
+bool schemeAllowed(const std::string& url) {
+    if (url == UIApplication::openSettingsURLString) return true;
+    auto parsed = URL::fromString(url);
+    if (!parsed) return false;
+    auto scheme = parsed->scheme();
+    if (!scheme) return false;
+    std::string s = *scheme;
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (s == "mailto") return true;
+    return (s == "http" || s == "https") && parsed->host() && !parsed->host()->empty();
+}
+}  // namespace
+
+bool UIApplication::canOpenURL(const std::string& url) const { return schemeAllowed(url); }
+
+void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
+    bool ok = false;
+    if (schemeAllowed(url)) {
+        opened_.push_back({RunLoop::main().now(), url});
+        ok = Backend::current().openURL(url);
+    } else {
+        Console::print("Refused to open a link with an unsupported scheme: " + url);
+    }
+    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+}
+
+void UIApplication::performShortcut(const std::string& type) {
+    std::shared_ptr<UIApplicationShortcutItem> item;
+    for (const auto& i : shortcutItems) {
+        if (i->type == type) item = i;
+    }
+    // A quick action picked from the desktop need not be installed yet; the platform hands the
+    // delegate the item by its type.
+    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (auto d = delegate()) d->application(*this, item, [](bool) {});
+}
+
+bool UIApplication::sendAction(const std::string& action, const std::shared_ptr<NSObject>& to,
+                               const std::shared_ptr<NSObject>& from, const void*) {
+    if (to) return to->perform(action, Any(from));
+    auto responder = UIResponder::currentFirstResponder();
+    if (!responder) return false;
+    if (action == "resignFirstResponder") return responder->resignFirstResponder();
+    for (std::shared_ptr<UIResponder> r = responder; r; r = r->next()) {
+        if (r->perform(action, Any(from))) return true;
+    }
+    return false;
+}
+
+UIInterfaceOrientationMask UIApplication::supportedOrientations() {
+    if (auto d = delegate()) return d->application(*this, window_);
+    return UIInterfaceOrientationMask::allButUpsideDown();
+}
+
+void UIApplication::requestOrientation(UIInterfaceOrientation orientation) {
+    if (!window_) return;
+    auto mask = supportedOrientations();
+    if (!mask.contains(orientation)) return;
+    bool wasLandscape = isLandscape(window_->orientation());
+    window_->setOrientation(orientation);
+    if (wasLandscape != isLandscape(orientation)) {
+        auto b = window_->bounds();
+        Backend::current().resizeWindow(static_cast<int>(b.width()), static_cast<int>(b.height()));
+        renderer().invalidate();
+    }
+    frameDirty_ = true;
+}
+
+void UIApplication::resignActive() {
+    if (!active_) return;
+    active_ = false;
+    if (scene_) scene_->activationState = UISceneActivationState::foregroundInactive;
+    if (auto d = delegate()) d->applicationWillResignActive(*this);
+}
+
+void UIApplication::becomeActive() {
+    if (active_) return;
+    active_ = true;
+    if (scene_) scene_->activationState = UISceneActivationState::foregroundActive;
+    if (auto d = delegate()) d->applicationDidBecomeActive(*this);
+}
+
+void UIApplication::setAppearance(UIUserInterfaceStyle style) {
+    if (window_) window_->setAppearance(style);
+}
+
+void UIApplication::handleEvent(const BackendEvent& e) {
+    using T = BackendEvent::Type;
+    switch (e.type) {
+        case T::touchDown:
+        case T::touchMove:
+        case T::touchUp:
+            dispatchTouch(e);
+            break;
+        case T::wheel:
+            if (window_) EventDispatch::deliverWheel(*window_, {e.x, e.y}, e.dx, e.dy);
+            break;
+        case T::keyDown:
+            if (e.key == "Escape") {
+                if (window_) window_->dismissTopSheetIfAllowed();
+            } else {
+                EventDispatch::deliverKey(e.key);
+            }
+            break;
+        case T::textInput:
+            EventDispatch::deliverText(e.text);
+            break;
+        case T::keyUp:
+            break;
+        case T::quit:
+            RunLoop::main().stop();
+            break;
+        case T::focusLost:
+            resignActive();
+            break;
+        case T::focusGained:
+            becomeActive();
+            break;
+        case T::appearanceChanged:
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
+            break;
+    }
+    frameDirty_ = true;
+}
+
+void UIApplication::dispatchTouch(const BackendEvent& e) {
+    if (!window_) return;
+    using T = BackendEvent::Type;
+    CGPoint p{e.x, e.y};
+    double now = RunLoop::main().now();
+    UIEvent event;
+    event.timestamp = now;
+    if (e.type == T::touchDown) {
+        // A window in mid-transition takes no touches, as on the platform.
+        if (window_->isTransitioning()) return;
+        auto view = window_->hitTest(p, nullptr);
+        if (!view) return;
+        touch_ = std::make_shared<UITouch>();
+        touch_->setView(view);
+        touch_->update(UITouchPhase::began, p, now);
+        touchView_ = view;
+        event.allTouches = {touch_};
+        EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::began);
+        return;
+    }
+    if (!touch_ || !touchView_) return;
+    auto phase = e.type == T::touchMove ? UITouchPhase::moved : UITouchPhase::ended;
+    touch_->update(phase, p, now);
+    event.allTouches = {touch_};
+    auto view = touchView_;
+    if (phase == UITouchPhase::ended) {
+        touch_.reset();
+        touchView_.reset();
+    }
+    EventDispatch::deliverTouches(*view, event.allTouches, &event, phase);
+}
+
+void UIApplication::renderIfNeeded() {
+    if (!window_) return;
+    window_->layoutIfNeeded();
+    if (!frameDirty_ && !window_->hasChangesToRender()) return;
+    frameDirty_ = false;
+    auto scale = UIScreen::main()->scale();
+    if (renderer().render(*window_, scale)) {
+        const auto& img = renderer().image();
+        Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+    }
+}
+
+bool UIApplication::writeScreenshot(const std::string& path) {
+    if (!window_) return false;
+    window_->layoutIfNeeded();
+    return renderViewToPNG(*window_, path, UIScreen::main()->scale());
+}
+
+int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
+                      const std::string& delegateClassName) {
+    LaunchOptions options;
+    options.delegateClassName = delegateClassName;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> std::optional<std::string> {
+            std::string n = name;
+            if (a == n && i + 1 < argc) return std::string(argv[++i]);
+            if (a.rfind(n + "=", 0) == 0) return a.substr(n.size() + 1);
+            return std::nullopt;
+        };
+        if (a == "--help" || a == "-h") {
+            std::printf(
+                "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
+                "  --device      the screen to pretend to be: %s (default: %s)\n"
+                "  --appearance  the system appearance at start\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
+                "      Escape closes a sheet\n",
+                DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
+            return 0;
+        }
+        if (auto v = value("--device")) {
+            if (!DeviceProfile::named(*v)) {
+                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
+                             DeviceProfile::nameList().c_str());
+                return 2;
+            }
+            options.deviceProfile = *v;
+        } else if (auto v = value("--appearance")) {
+            if (*v != "light" && *v != "dark") {
+                std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
+                return 2;
+            }
+            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+        } else if (auto v = value("--shortcut")) {
+            options.shortcutType = *v;
+        } else {
+            std::fprintf(stderr, "velmoras: unknown option '%s' (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    auto app = UIApplication::launch(options);
+    app->renderIfNeeded();
+    RunLoop::main().run();
+    UIApplication::terminateForTesting();
+    return 0;
+}

@@ -1,0 +1,177 @@
+#pragma once
+// The application object: the delegate, the window and its scene, the event dispatch from the
+// backend (touches, wheel, keys, focus, appearance), outgoing links, quick actions and the
+// idle timer. UIApplicationMain starts it the way the program does; tests and the driver start
+// it with UIApplication::launch and drive the run loop themselves.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "foundation/NSObject.h"
+#include "uikit/UIKitTypes.h"
+#include "uikit/UIResponder.h"
+
+class UIApplication;
+class UIWindow;
+class UIViewController;
+class UITouch;
+class UIView;
+
+class UIApplicationShortcutIcon : public NSObject {
+public:
+    VM_CLASS(UIApplicationShortcutIcon, NSObject)
+    enum class IconType : int { compose = 0, play = 1, pause = 2, add = 3, location = 4, search = 5, share = 6, prohibit = 7, contact = 8, home = 9, markLocation = 10, favorite = 11, love = 12 };
+    UIApplicationShortcutIcon() = default;
+    explicit UIApplicationShortcutIcon(IconType type) : type(type) {}
+    IconType type = IconType::compose;
+};
+
+class UIApplicationShortcutItem : public NSObject {
+public:
+    VM_CLASS(UIApplicationShortcutItem, NSObject)
+    UIApplicationShortcutItem() = default;
+    UIApplicationShortcutItem(std::string type, std::string localizedTitle,
+                              std::optional<std::string> localizedSubtitle,
+                              std::shared_ptr<UIApplicationShortcutIcon> icon, Any userInfo)
+        : type(std::move(type)),
+          localizedTitle(std::move(localizedTitle)),
+          localizedSubtitle(std::move(localizedSubtitle)),
+          icon(std::move(icon)),
+          userInfo(std::move(userInfo)) {}
+    std::string type;
+    std::string localizedTitle;
+    std::optional<std::string> localizedSubtitle;
+    std::shared_ptr<UIApplicationShortcutIcon> icon;
+    Any userInfo;
+};
+
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool application(UIApplication& application, const AnyMap& didFinishLaunchingWithOptions) {
+        (void)application;
+        (void)didFinishLaunchingWithOptions;
+        return true;
+    }
+    virtual UIInterfaceOrientationMask application(UIApplication& application,
+                                                   const std::shared_ptr<UIWindow>& supportedInterfaceOrientationsFor) {
+        (void)application;
+        (void)supportedInterfaceOrientationsFor;
+        return UIInterfaceOrientationMask::allButUpsideDown();
+    }
+    virtual void applicationWillResignActive(UIApplication& application) { (void)application; }
+    virtual void applicationDidBecomeActive(UIApplication& application) { (void)application; }
+    virtual void application(UIApplication& application,
+                             const std::shared_ptr<UIApplicationShortcutItem>& performActionFor,
+                             std::function<void(bool)> completionHandler) {
+        (void)application;
+        (void)performActionFor;
+        completionHandler(false);
+    }
+    // The window the platform made from the main interface file.
+    virtual void setWindow(const std::shared_ptr<UIWindow>& window) { (void)window; }
+};
+
+enum class UISceneActivationState : int { unattached = -1, foregroundActive = 0, foregroundInactive = 1, background = 2 };
+
+class UIScene : public UIResponder {
+public:
+    VM_CLASS(UIScene, UIResponder)
+    UISceneActivationState activationState = UISceneActivationState::foregroundInactive;
+};
+
+class UIWindowScene : public UIScene {
+public:
+    VM_CLASS(UIWindowScene, UIScene)
+    std::shared_ptr<UIWindow> keyWindow() const { return window.lock(); }
+    std::weak_ptr<UIWindow> window;
+};
+
+struct LaunchOptions {
+    std::string deviceProfile;                // empty: the default phone
+    UIUserInterfaceStyle appearance = UIUserInterfaceStyle::light;
+    std::optional<std::string> shortcutType;  // a quick action picked at launch
+    std::string delegateClassName = "AppDelegate";
+};
+
+class UIApplication : public UIResponder {
+public:
+    VM_CLASS(UIApplication, UIResponder)
+
+    static std::shared_ptr<UIApplication> shared();
+    // Starts the application the way the program does, on whatever backend is installed and
+    // with whatever clock the run loop has: the device profile, the window from the main
+    // interface file's initial scene, didFinishLaunching, then the window shown; runs the loop
+    // until idle. A second launch replaces the first (tests).
+    static std::shared_ptr<UIApplication> launch(const LaunchOptions& options);
+    // Ends the current application (tests): the window, the delegate and all screens go.
+    static void terminateForTesting();
+
+    UIApplicationDelegate* delegate() const;
+    std::shared_ptr<NSObject> delegateObject() const { return delegate_; }
+    std::shared_ptr<UIWindow> keyWindow() const;
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
+    std::vector<std::shared_ptr<UIScene>> connectedScenes() const;
+
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled);
+
+    // http, https and mailto links and the app's own settings link go to the desktop; every
+    // other scheme is refused. The completion (if any) gets the outcome on the next turn.
+    void open(const std::string& url, const AnyMap& options, std::function<void(bool)> completionHandler);
+    bool canOpenURL(const std::string& url) const;
+    static inline const std::string openSettingsURLString = "app-settings:";
+    struct OpenedURL {
+        double t;
+        std::string url;
+    };
+    const std::vector<OpenedURL>& openedURLs() const { return opened_; }
+
+    std::vector<std::shared_ptr<UIApplicationShortcutItem>> shortcutItems;
+    void performShortcut(const std::string& type);
+
+    // Sends an action to the target, or to the first responder when there is none.
+    bool sendAction(const std::string& action, const std::shared_ptr<NSObject>& to,
+                    const std::shared_ptr<NSObject>& from, const void* forEvent);
+
+    // The orientations the delegate allows now.
+    UIInterfaceOrientationMask supportedOrientations();
+    // A rotation request (from UIDevice's "orientation"): the window turns when the allowed
+    // orientations permit the requested one.
+    void requestOrientation(UIInterfaceOrientation orientation);
+
+    // Events, as the backend delivers them (window points).
+    void handleEvent(const BackendEvent& event);
+    void resignActive();
+    void becomeActive();
+    bool isActive() const { return active_; }
+    void setAppearance(UIUserInterfaceStyle style);
+
+    // Draws the window when something changed and hands the frame to the backend.
+    void renderIfNeeded();
+    // Lays out and renders the window now into a PNG.
+    bool writeScreenshot(const std::string& path);
+
+private:
+    void dispatchTouch(const BackendEvent& event);
+    std::shared_ptr<NSObject> delegate_;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<UIWindowScene> scene_;
+    bool idleTimerDisabled_ = false;
+    bool active_ = false;
+    std::vector<OpenedURL> opened_;
+    std::shared_ptr<UITouch> touch_;
+    std::shared_ptr<UIView> touchView_;
+    int turnObserver_ = 0;
+    bool frameDirty_ = true;
+};
+
+// The program's entry: parses the command line (--device NAME, --appearance light|dark,
+// --shortcut TYPE, --help), launches and runs until the window closes.
+int UIApplicationMain(int argc, char** argv, const std::optional<std::string>& principalClassName,
+                      const std::string& delegateClassName);

@@ -1,0 +1,3 @@
+#pragma once
+// The control states live with UIControl (UIControlStateNormal, UIControlStateHighlighted, ...).
+#include "uikit/UIControl.h"

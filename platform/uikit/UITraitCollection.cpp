@@ -1,0 +1,3 @@
+#include "uikit/UITraitCollection.h"
+
+VM_REGISTER_CLASS(UITraitCollection, NSObject) {}

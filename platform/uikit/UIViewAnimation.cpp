@@ -1,0 +1,110 @@
+#include "uikit/UIViewAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/RunLoop.h"
+#include "uikit/UIView.h"
+
+namespace {
+bool animationsEnabled = true;
+UIViewAnimation::Snapshotter snapshotter;
+constexpr double kFrame = 1.0 / 60.0;
+
+double easeInOut(double t) { return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2; }
+
+// Ticks a value from 0 to 1 over the duration; the view is held weakly so a tween never keeps
+// a screen alive.
+void tween(const std::shared_ptr<UIView>& view, double duration, std::function<void(UIView&, double)> apply,
+           std::function<void(UIView&)> done) {
+    std::weak_ptr<UIView> weak = view;
+    double start = RunLoop::main().now();
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [weak, start, duration, apply, done, step]() {
+        auto v = weak.lock();
+        if (!v) {
+            *step = nullptr;
+            return;
+        }
+        double t = duration <= 0 ? 1 : std::clamp((RunLoop::main().now() - start) / duration, 0.0, 1.0);
+        apply(*v, easeInOut(t));
+        if (t >= 1) {
+            if (done) done(*v);
+            *step = nullptr;  // breaks the self-reference
+            return;
+        }
+        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [step] {
+            if (*step) (*step)();
+        });
+    };
+    (*step)();
+}
+}  // namespace
+
+void UIViewAnimation::setAnimationsEnabled(bool enabled) { animationsEnabled = enabled; }
+bool UIViewAnimation::areAnimationsEnabled() { return animationsEnabled; }
+void UIViewAnimation::setSnapshotter(Snapshotter s) { snapshotter = std::move(s); }
+
+void UIViewAnimation::afterDelay(double seconds, std::function<void()> work) {
+    RunLoop::main().schedule(RunLoop::main().now() + std::max(0.0, seconds), std::move(work));
+}
+
+void UIViewAnimation::animate(double duration, double delay, const std::function<void()>& animations,
+                              std::function<void(bool)> completion) {
+    auto run = [duration, animations, completion] {
+        if (animations) animations();
+        if (!completion) return;
+        if (!animationsEnabled || duration <= 0) {
+            RunLoop::main().schedule(RunLoop::main().now(), [completion] { completion(true); });
+        } else {
+            afterDelay(duration, [completion] { completion(true); });
+        }
+    };
+    if (delay > 0) {
+        afterDelay(delay, run);
+    } else {
+        run();
+    }
+}
+
+void UIViewAnimation::transition(const std::shared_ptr<UIView>& with, double duration, UIViewAnimationOptions options,
+                                 const std::function<void()>& animations, std::function<void(bool)> completion) {
+    std::shared_ptr<UIView> picture;
+    bool dissolve = options == UIViewAnimationOptions::transitionCrossDissolve;
+    if (with && dissolve && animationsEnabled && duration > 0 && snapshotter) picture = snapshotter(with);
+    if (animations) animations();
+    if (picture) {
+        picture->setFrame(with->bounds());
+        picture->setUserInteractionEnabled(false);
+        with->addSubview(picture);
+        fade(picture, 1, 0, duration);
+        afterDelay(duration, [picture] { picture->removeFromSuperview(); });
+    }
+    if (!completion) return;
+    if (!animationsEnabled || duration <= 0) {
+        completion(true);
+    } else {
+        afterDelay(duration, [completion] { completion(true); });
+    }
+}
+
+void UIViewAnimation::fade(const std::shared_ptr<UIView>& view, double from, double to, double duration) {
+    if (!view) return;
+    double end = view->alpha() * (from == 0 ? 1 : 1);
+    (void)end;
+    view->setAlpha(from);
+    tween(view, duration, [from, to](UIView& v, double t) { v.setAlpha(from + (to - from) * t); },
+          [to](UIView& v) { v.setAlpha(to == 0 ? 0 : to); });
+}
+
+void UIViewAnimation::slideUp(const std::shared_ptr<UIView>& view, double duration) {
+    if (!view) return;
+    auto finalCenter = view->center();
+    double distance = view->bounds().height();
+    view->setCenter({finalCenter.x, finalCenter.y + distance});
+    tween(view, duration,
+          [finalCenter, distance](UIView& v, double t) {
+              v.setCenter({finalCenter.x, finalCenter.y + distance * (1 - t)});
+          },
+          [finalCenter](UIView& v) { v.setCenter(finalCenter); });
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The driver's reading of lists and text inputs: row:N and item:N targets, and input texts.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/Any.h"
+
+class UIView;
+
+namespace DriverLists {
+// The cell of row (table) or item (collection) N of the first list in the tree, scrolled into
+// view first; null when there is no such list or row.
+std::shared_ptr<UIView> rowView(const std::shared_ptr<UIView>& root, size_t index, bool table);
+// The text of a text field or text view, if any.
+std::optional<std::string> textOf(const UIView& view);
+// The mails composed so far (none until the mail composer exists).
+AnyList sentMails();
+}  // namespace DriverLists
