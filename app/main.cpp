@@ -1,6 +1,13 @@
-#include <cstdio>
+// The program: the desktop backend, then the platform's application loop with AppDelegate as
+// the application delegate.
 
-int main() {
-    std::fprintf(stderr, "Velmoras: the game screen is not built yet; run ./check to see what works.\n");
-    return 1;
+#include <optional>
+
+#include "backend/Backend.h"
+#include "backend/sdl/SDLBackend.h"
+#include "uikit/UIApplication.h"
+
+int main(int argc, char** argv) {
+    Backend::install(makeSDLBackend());
+    return UIApplicationMain(argc, argv, std::nullopt, "AppDelegate");
 }

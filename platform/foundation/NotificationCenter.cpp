@@ -5,8 +5,9 @@
 VM_REGISTER_CLASS(Notification, NSObject) {}
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: screens released while the program ends still remove themselves.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 void NotificationCenter::addObserver(const std::shared_ptr<NSObject>& observer,

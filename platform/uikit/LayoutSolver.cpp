@@ -171,9 +171,26 @@ double clampSize(double proposed, const Variable& v, bool horizontal,
     return proposed;
 }
 
-CGRect rectIn(UIView& container, UIView& view, bool safeArea) {
+// The containers whose last pass read a safe area, with the insets it read, so that a later
+// change of those insets (a screen that slid into place, a rotation) can ask for a new pass.
+struct SafeAreaReading {
+    std::weak_ptr<UIView> container;
+    std::vector<std::pair<std::weak_ptr<UIView>, UIEdgeInsets>> read;
+};
+
+std::vector<SafeAreaReading>& safeAreaReadings() {
+    static std::vector<SafeAreaReading> readings;
+    return readings;
+}
+
+CGRect rectIn(UIView& container, UIView& view, bool safeArea, SafeAreaReading& reading) {
     CGRect r = &view == &container ? container.bounds() : view.convert(view.bounds(), &container);
-    if (safeArea) r = UIEdgeInsetsInsetRect(r, LayoutSolver::safeAreaInsets(view));
+    if (safeArea) {
+        UIEdgeInsets insets = LayoutSolver::safeAreaInsets(view);
+        reading.read.emplace_back(std::static_pointer_cast<UIView>(view.shared_from_this()),
+                                  insets);
+        r = UIEdgeInsetsInsetRect(r, insets);
+    }
     return r;
 }
 
@@ -235,10 +252,28 @@ UIEdgeInsets LayoutSolver::safeAreaInsets(const UIView& view) {
     }
     if (&root == &view && !extra) return rootInsets;
     CGRect r = view.convert(view.bounds(), nullptr);
+    // A view wholly outside the safe area (a screen still sliding in from below) is laid out as
+    // if it had none; refreshSafeAreas() lays it out again once it is in place.
+    if (!safe.intersects(r)) return {};
     auto clampTo = [](double v, double limit) { return std::clamp(v, 0.0, std::max(0.0, limit)); };
     return {clampTo(safe.minY() - r.minY(), r.height()), clampTo(safe.minX() - r.minX(), r.width()),
             clampTo(r.maxY() - safe.maxY(), r.height()),
             clampTo(r.maxX() - safe.maxX(), r.width())};
+}
+
+void LayoutSolver::refreshSafeAreas() {
+    auto readings = safeAreaReadings();  // marking may not change the list, but stay safe
+    for (const auto& r : readings) {
+        auto container = r.container.lock();
+        if (!container) continue;
+        for (const auto& [weakView, insets] : r.read) {
+            auto view = weakView.lock();
+            if (view && safeAreaInsets(*view) != insets) {
+                container->setNeedsLayout();
+                break;
+            }
+        }
+    }
 }
 
 CGRect LayoutSolver::safeAreaFrame(const UIView& view) {
@@ -256,6 +291,7 @@ void LayoutSolver::layoutSubviews(UIView& container) {
     }
     if (constraints.empty()) return;
 
+    SafeAreaReading reading{std::static_pointer_cast<UIView>(container.shared_from_this()), {}};
     std::map<UIView*, size_t> index;
     std::vector<Variable> vars;
     vars.reserve(subviews.size());
@@ -270,7 +306,7 @@ void LayoutSolver::layoutSubviews(UIView& container) {
             if (added) vars.push_back({view.get(), {}, {}});
             t.var = &vars[it->second];
         } else {
-            t.fixed = readRect(rectIn(container, *view, safeArea), horizontal, slot);
+            t.fixed = readRect(rectIn(container, *view, safeArea, reading), horizontal, slot);
         }
         return t;
     };
@@ -280,6 +316,16 @@ void LayoutSolver::layoutSubviews(UIView& container) {
         auto first = c->firstItem();
         auto second = c->secondItem();
         if (!first || (c->hasSecondItem() && !second)) continue;  // a view has gone
+        // A subview tied to something inside itself ("label.top = superview.top" seen from the
+        // superview's parent) is that subview's own pass to solve, never a reason to move it.
+        auto inside = [](const std::shared_ptr<UIView>& v, const std::shared_ptr<UIView>& of) {
+            return v && of && v != of && v->isDescendant(*of);
+        };
+        auto isChild = [&](const std::shared_ptr<UIView>& v) {
+            return v && v->superview().get() == &container;
+        };
+        if ((isChild(first) && inside(second, first)) || (isChild(second) && inside(first, second)))
+            continue;
         Equation e;
         e.first = termFor(first, c->firstAttribute(), c->firstIsSafeArea());
         if (c->hasSecondItem())
@@ -289,6 +335,12 @@ void LayoutSolver::layoutSubviews(UIView& container) {
         e.relation = c->relation();
         (e.relation == NSLayoutRelation::equal ? equalities : inequalities).push_back(e);
     }
+    auto& readings = safeAreaReadings();
+    std::erase_if(readings, [&](const SafeAreaReading& r) {
+        auto c = r.container.lock();
+        return !c || c.get() == &container;
+    });
+    if (!reading.read.empty()) readings.push_back(std::move(reading));
     if (vars.empty()) return;
 
     propagate(equalities);

@@ -20,6 +20,7 @@
 //   3. takes each remaining <= or >= constraint as an equality where its first side is still
 //      open, and propagates again;
 //   4. keeps, where an axis is still open, the view's current size, then its current position.
+// A constraint between a subview and a view inside it is left to that subview's own pass.
 // Leading and trailing are left and right (text runs left to right). Priorities are kept but
 // every constraint counts as required. A view's own size never follows from its subviews.
 //
@@ -47,6 +48,10 @@ const RootSafeAreaInsets& rootSafeAreaInsetsProvider();
 // by them. Zero insets remove the entry.
 void setAdditionalSafeAreaInsets(UIView& view, const UIEdgeInsets& insets);
 UIEdgeInsets additionalSafeAreaInsets(const UIView& view);
+// Asks for a new pass of every container whose last pass read a safe area that has changed
+// since (a presented screen that has slid into its place, a rotation, a new bar). The
+// application calls it when a transition ends and before each layout of the window.
+void refreshSafeAreas();
 // The view's safe-area insets, in its own coordinates.
 UIEdgeInsets safeAreaInsets(const UIView& view);
 CGRect safeAreaFrame(const UIView& view);  // the safe part of the view's bounds

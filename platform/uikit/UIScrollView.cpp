@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
-#include "uikit/InterfaceCast.h"
 #include "uikit/PropertyValues.h"
 #include "uikit/UITouch.h"
 

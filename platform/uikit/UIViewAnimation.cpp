@@ -99,12 +99,19 @@ void UIViewAnimation::fade(const std::shared_ptr<UIView>& view, double from, dou
 
 void UIViewAnimation::slideUp(const std::shared_ptr<UIView>& view, double duration) {
     if (!view) return;
-    auto finalCenter = view->center();
+    // A translation rather than a move of the centre, so a layout pass during the slide (a
+    // rotation, say) still puts the view where it belongs.
     double distance = view->bounds().height();
-    view->setCenter({finalCenter.x, finalCenter.y + distance});
+    view->setTransform(CGAffineTransform::makeTranslation(0, distance));
     tween(view, duration,
-          [finalCenter, distance](UIView& v, double t) {
-              v.setCenter({finalCenter.x, finalCenter.y + distance * (1 - t)});
-          },
-          [finalCenter](UIView& v) { v.setCenter(finalCenter); });
+          [distance](UIView& v, double t) { v.setTransform(CGAffineTransform::makeTranslation(0, distance * (1 - t))); },
+          [](UIView& v) {
+              v.setTransform(CGAffineTransform::identity());
+              // Views measured mid-slide lay out again where they now stand.
+              std::function<void(UIView&)> mark = [&mark](UIView& view) {
+                  view.setNeedsLayout();
+                  for (const auto& s : view.subviews()) mark(*s);
+              };
+              mark(v);
+          });
 }

@@ -15,6 +15,13 @@ VM_REGISTER_CLASS(UIWindow, UIView) {}
 namespace {
 constexpr double kPresentDuration = 0.3;
 
+// A screen laid out while it slid in was measured where it stood then; once it is in place its
+// views lay out again, so safe areas and constraints see the final position.
+void relayoutTree(UIView& view) {
+    view.setNeedsLayout();
+    for (const auto& s : view.subviews()) relayoutTree(*s);
+}
+
 // Views laid out in a window keep clear of its notch, status bar and home indicator.
 [[maybe_unused]] const bool safeAreaInstalled = [] {
     LayoutSolver::setRootSafeAreaInsetsProvider([](const UIView& root) {
@@ -134,6 +141,8 @@ void UIWindow::setOrientation(UIInterfaceOrientation orientation) {
         setFrame({0, 0, b.height(), b.width()});
     }
     layoutSubviews();
+    updateCoveredViews();
+    LayoutSolver::refreshSafeAreas();
     if (root_) root_->propagateTraits(currentTraits(), true);
     if (onChainChanged) onChainChanged();
 }
@@ -161,10 +170,24 @@ CGRect UIWindow::frameForPresented(UIModalPresentationStyle style) const {
     }
 }
 
+UIModalPresentationStyle UIWindow::effectiveStyle(const UIViewController& vc) const {
+    // A sheet shown on a phone becomes full screen while the phone is on its side, and a sheet
+    // again when it turns back, as the platform adapts it.
+    auto style = vc.resolvedPresentationStyle();
+    bool compactHeight = !isTablet() && isLandscape(orientation_);
+    if (compactHeight && (style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet)) {
+        return UIModalPresentationStyle::fullScreen;
+    }
+    return style;
+}
+
 void UIWindow::layoutController(const std::shared_ptr<UIViewController>& vc) {
     if (!vc) return;
     if (auto c = vc->presentationContainer()) {
-        c->setFrame(frameForPresented(vc->resolvedPresentationStyle()));
+        auto style = effectiveStyle(*vc);
+        c->setFrame(frameForPresented(style));
+        bool sheet = style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet;
+        c->layer().setCornerRadius(sheet ? 10 : 0);
         if (vc->isViewLoaded()) vc->view()->setFrame(c->bounds());
     }
 }
@@ -231,7 +254,7 @@ void UIWindow::updateCoveredViews() {
         std::shared_ptr<UIView> v = vc->presentationContainer();
         if (!v && vc->isViewLoaded()) v = vc->view();
         if (v) v->setHidden(covered);
-        if (!covered && vc != root_ && coversPresenter(vc->resolvedPresentationStyle()) &&
+        if (!covered && vc != root_ && coversPresenter(effectiveStyle(*vc)) &&
             !vc->isBeingPresented() && !vc->isBeingDismissed()) {
             covered = true;
         }
@@ -308,6 +331,8 @@ void UIWindow::presentController(const std::shared_ptr<UIViewController>& presen
     finishTransition(
         [self, presenter, presented, covers, completion] {
             presented->setBeingPresented(false);
+            if (auto c = presented->presentationContainer()) relayoutTree(*c);
+            LayoutSolver::refreshSafeAreas();
             presented->endAppearance();
             if (covers) presenter->endAppearance();
             self->updateCoveredViews();
@@ -357,6 +382,7 @@ void UIWindow::dismissAbove(const std::shared_ptr<UIViewController>& presenterIn
             if (uncovers) presenter->endAppearance();
             presenter->setPresentationLinks(nullptr, nullptr);
             self->updateCoveredViews();
+            LayoutSolver::refreshSafeAreas();
             self->setNeedsLayout();
             if (self->onChainChanged) self->onChainChanged();
             if (completion) completion();

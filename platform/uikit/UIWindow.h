@@ -66,6 +66,7 @@ public:
 
 private:
     void layoutController(const std::shared_ptr<UIViewController>& vc);
+    UIModalPresentationStyle effectiveStyle(const UIViewController& vc) const;
     CGRect frameForPresented(UIModalPresentationStyle style) const;
     void updateCoveredViews();
     void finishTransition(std::function<void()> completion, bool animated);

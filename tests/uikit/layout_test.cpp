@@ -107,6 +107,20 @@ TEST_F(LayoutTest, ViewsKeepTheirFrameOnAxesNoConstraintDecides) {
     EXPECT_EQ(view->frame(), CGRect(40, 6, 70, 80));
 }
 
+TEST_F(LayoutTest, AViewIsNeverMovedOrResizedByWhatItHolds) {
+    // Seen from the root, the child's constraints name the container too; they are the
+    // container's to solve, with the container where it is.
+    auto container = add(root, {10, 20, 300, 500});
+    auto child = add(container, {0, 0, 0, 0});
+    on(anchor(child, A::width).constraint(anchor(container, A::width)));
+    on(anchor(child, A::leading).constraint(anchor(container, A::leading)));
+    on(anchor(container, A::bottom).constraint(anchor(child, A::bottom), 40));
+    on(anchor(child, A::height).constraint(60));
+    root->layoutIfNeeded();
+    EXPECT_EQ(container->frame(), CGRect(10, 20, 300, 500));
+    EXPECT_EQ(child->frame(), CGRect(0, 400, 300, 60));
+}
+
 TEST_F(LayoutTest, TheSafeAreaComesFromTheRootsInsets) {
     LayoutSolver::setRootSafeAreaInsetsProvider([](const UIView&) {
         return UIEdgeInsets{47, 0, 34, 0};
@@ -130,6 +144,29 @@ TEST_F(LayoutTest, TheSafeAreaComesFromTheRootsInsets) {
     // A view lower down has only the part of the insets that overlaps it.
     auto low = add(screen, {0, 700, 400, 100});
     EXPECT_EQ(LayoutSolver::safeAreaInsets(*low), (UIEdgeInsets{0, 0, 34, 0}));
+}
+
+TEST_F(LayoutTest, AScreenThatSlidesIntoPlaceIsLaidOutAgainForItsNewSafeArea) {
+    LayoutSolver::setRootSafeAreaInsetsProvider([](const UIView&) {
+        return UIEdgeInsets{47, 0, 34, 0};
+    });
+    auto screen = add(root, {0, 800, 400, 800});  // below the window, where a slide starts
+    auto button = add(screen);
+    on(anchor(button, A::bottom).constraint(safeAreaAnchor(screen, A::bottom), -10));
+    on(anchor(button, A::top).constraint(safeAreaAnchor(screen, A::top), 10));
+    on(anchor(button, A::leading).constraint(anchor(screen, A::leading)));
+    on(anchor(button, A::width).constraint(100));
+    root->layoutIfNeeded();
+
+    screen->setFrame({0, 0, 400, 800});  // moved, not resized: nothing marks it
+    root->layoutIfNeeded();
+    LayoutSolver::refreshSafeAreas();
+    root->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->frame().minY(), 47 + 10);
+    EXPECT_DOUBLE_EQ(button->frame().maxY(), 800 - 34 - 10);
+    // Nothing changed since: nothing is marked.
+    LayoutSolver::refreshSafeAreas();
+    EXPECT_FALSE(screen->needsLayout());
 }
 
 TEST_F(LayoutTest, DeactivatingAConstraintLetsItGoAndAGoneViewIsSkipped) {

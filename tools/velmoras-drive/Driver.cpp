@@ -19,6 +19,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "hosted/Analytics.h"
+#include "kit/DeviceValues.h"
 #include "hosted/HostedServices.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIImpactFeedbackGenerator.h"
@@ -56,6 +57,8 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     styleNamed(options_.appearance);
 
     UIApplication::terminateForTesting();
+    // Each run is a new start of the program: values computed once are computed again.
+    DeviceValuesTestApi::forgetValues();
     RunLoop::main().reset();
     Console::clear();
     Analytics::clearLoggedEvents();

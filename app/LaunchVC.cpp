@@ -1,0 +1,3 @@
+#include "app/LaunchVC.h"
+
+VM_REGISTER_CLASS(LaunchVC, ParentViewController) {}

@@ -1,0 +1,170 @@
+#include "game/HomeVC.h"
+
+#include "app/AppDelegate.h"
+#include "content/CategoryDataModel.h"
+#include "foundation/URL.h"
+#include "foundation/UserDefaults.h"
+#include "game/HomeCollCell.h"
+#include "game/RatingAlert.h"
+#include "game/StartVC.h"
+#include "hosted/QuerySnapshot.h"
+#include "hosted/RemoteConfig.h"
+#include "kit/DeviceValues.h"
+#include "kit/ScreenHelpers.h"
+#include "kit/WindowValues.h"
+#include "services/AddressSettings.h"
+#include "services/AnalyticsEvents.h"
+#include "services/FirebaseService.h"
+#include "services/GlobalValues.h"
+#include "services/LocalSettings.h"
+#include "uikit/UIApplication.h"
+#include "uikit/UIBarButtonItem.h"
+#include "uikit/UICollectionViewFlowLayout.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UINavigationItem.h"
+#include "uikit/UINib.h"
+#include "uikit/UIWindow.h"
+
+VM_REGISTER_CLASS(HomeVC, ParentViewController) {
+    c.outlet("collThems", &HomeVC::setCollThems);
+    c.outlet("imgBrandImage", &HomeVC::imgBrandImage);
+    c.outlet("viewBranding", &HomeVC::viewBranding);
+}
+
+namespace {
+// The gap the flow layout leaves between the two columns.
+constexpr CGFloat tileGap = 10;
+constexpr CGFloat phoneTileHeight = 216;
+constexpr CGFloat padTileHeight = 350;
+// Room under the last row, so it can be scrolled clear of the bottom edge.
+constexpr CGFloat gridBottomInset = 200;
+}  // namespace
+
+void HomeVC::setCollThems(const std::shared_ptr<UICollectionView>& collectionView) {
+    collThems = collectionView;
+    if (!collectionView) return;
+    collectionView->registerNib(UINib::nibWithName(HomeCollCell::reuseIdentifier),
+                                HomeCollCell::reuseIdentifier);
+}
+
+void HomeVC::viewDidLoad() {
+    ParentViewController::viewDidLoad();
+    setupView();
+}
+
+void HomeVC::setupView() {
+    setupNavigationBar("Velmoras", true);
+    navigationItem()->setLeftBarButtonItem(std::make_shared<UIBarButtonItem>(
+        settingsGlyph, UIBarButtonItemStyle::done, self(), "leftBarButtonClickedWithSender:"));
+    navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
+        "HELP US", UIBarButtonItemStyle::done, self(), "rightBarButtonClickedWithSender:"));
+
+    auto delegate = appDelegate();
+    arrCategories =
+        delegate ? delegate->arrAllAffirmations : std::vector<std::shared_ptr<CategoryDataModel>>{};
+
+    collThems->setContentInset(UIEdgeInsets{0, 0, gridBottomInset, 0});
+
+    // The completion holds the screen until it has run, even after a rebuilt root replaced it.
+    auto screen = self<HomeVC>();
+    FirebaseService::shared().fetchBranding(
+        [screen](std::shared_ptr<QuerySnapshot> snapshot, std::optional<HostedError> error) {
+            screen->handleBrandingSnapshot(snapshot, error);
+        });
+}
+
+void HomeVC::handleBrandingSnapshot(const std::shared_ptr<QuerySnapshot>&,
+                                    const std::optional<HostedError>&) {}
+
+void HomeVC::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) {
+    ParentViewController::traitCollectionDidChange(previous);
+    if (!previous || !collThems) return;
+    collThems->collectionViewLayout()->invalidateLayout();
+}
+
+// ---- bar buttons --------------------------------------------------------------------------------
+
+void HomeVC::leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
+    auto settings = loadFromNib("ProfileVC");
+    if (!settings) return;
+    present(std::make_shared<UINavigationController>(settings), true);
+}
+
+void HomeVC::rightBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
+    FirebaseService::logEvent(AnalyticsEvents::helpUsClicked, {});
+    auto weak = weakSelf<HomeVC>();
+    showRatingAlert(*this, [weak] {
+        if (auto screen = weak.lock()) screen->openWriteReview();
+    });
+}
+
+void HomeVC::openWriteReview() {
+    auto url = URL::fromString(writeReviewLinkLowerId());
+    if (!url) return;
+    if (auto application = sharedApplication())
+        application->open(url->absoluteString(), {}, nullptr);
+}
+
+// ---- the grid -----------------------------------------------------------------------------------
+
+int64_t HomeVC::numberOfItemsInSection(UICollectionView&, int64_t) {
+    return static_cast<int64_t>(arrCategories.size());
+}
+
+std::shared_ptr<UICollectionViewCell> HomeVC::cellForItemAt(UICollectionView& collectionView,
+                                                            const IndexPath& indexPath) {
+    auto cell = std::dynamic_pointer_cast<HomeCollCell>(
+        collectionView.dequeueReusableCell(HomeCollCell::reuseIdentifier, indexPath));
+    if (!cell) return std::make_shared<UICollectionViewCell>();
+    cell->configure(arrCategories.at(static_cast<size_t>(indexPath.row)));
+    return cell;
+}
+
+CGSize HomeVC::sizeForItemAt(UICollectionView& collectionView, UICollectionViewLayout&,
+                             const IndexPath&) {
+    const CGFloat width = (collectionView.frame().size.width - tileGap) * 0.5;
+    return CGSize{width, isPad() ? padTileHeight : phoneTileHeight};
+}
+
+void HomeVC::didSelectItemAt(UICollectionView&, const IndexPath& indexPath) {
+    if (!shouldShowPowerUserPopup()) {
+        openCategory(indexPath.row);
+        return;
+    }
+    showPowerUserPopup(indexPath.row);
+}
+
+// ---- opening a category -------------------------------------------------------------------------
+
+bool HomeVC::shouldShowPowerUserPopup() const {
+    if (!RemoteConfig::remoteConfig().configValue(FirebaseService::powerUserPopUpKey).boolValue()) {
+        return false;
+    }
+    return userDefaults().objectForKey(LocalSettingsKeys::IsPowerUserShown).isNone();
+}
+
+void HomeVC::showPowerUserPopup(int64_t clickedIndex) {
+    auto popup = loadFromNib("PowerUserVC");
+    auto parameters = dynamic_cast<PowerUserVCParameters*>(popup.get());
+    if (!parameters) {
+        // A build without the popup still opens the category rather than swallowing the tap.
+        openCategory(clickedIndex);
+        return;
+    }
+    parameters->delegate = self<HomeVC>();
+    parameters->clickedIndex = clickedIndex;
+
+    auto application = sharedApplication();
+    auto window = application ? application->keyWindow() : nullptr;
+    auto top = topMostViewController(window ? window->rootViewController() : nullptr);
+    if (!top) return;
+    top->present(popup, true);
+}
+
+void HomeVC::openCategory(int64_t at) {
+    if (at < 0 || at >= static_cast<int64_t>(arrCategories.size())) return;
+    auto start = loadFromNib<StartVC>();
+    start->categoryObj = arrCategories[static_cast<size_t>(at)];
+    present(std::make_shared<UINavigationController>(start), true);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Small operations the screens reach for: a screen built from the interface file named after
+// its class, a one-button and a two-button alert, the system rating prompt in the current
+// window scene, and the screen at the top of what is on display. None of them keeps state.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "uikit/UIViewController.h"
+
+class UIAlertAction;
+
+// A new screen of type T that reads the interface file named after its registered class name
+// (so HomeVC reads "HomeVC") when its view is first needed. Whether that file exists is left
+// to the view loader.
+template <class T>
+std::shared_ptr<T> loadFromNib() {
+    auto screen = std::make_shared<T>();
+    screen->initWithNibName(screen->className());
+    return screen;
+}
+
+// The same for a screen class known by its registered name (a screen from elsewhere in the
+// app that this code does not include); none when no screen class has that name.
+std::shared_ptr<UIViewController> loadFromNib(const std::string& className);
+
+using AlertActionHandler = std::function<void(const std::shared_ptr<UIAlertAction>&)>;
+
+// An alert with one default-style button, presented from `on`, animated. A missing title or
+// message shows as empty text. Without a handler the button only closes the alert.
+void showAlert(UIViewController& on, const std::optional<std::string>& title,
+               const std::optional<std::string>& message, const std::string& actionTitle,
+               AlertActionHandler handler = nullptr);
+
+// The same with two default-style buttons, first then second.
+void showTwoActionAlert(UIViewController& on, const std::optional<std::string>& title,
+                        const std::optional<std::string>& message, const std::string& firstTitle,
+                        AlertActionHandler firstHandler, const std::string& secondTitle,
+                        AlertActionHandler secondHandler);
+
+// Asks for the system rating prompt in the first foreground-active scene, on a later turn of
+// the main queue. Nothing happens when no scene is foreground-active, or when the first one is
+// not a window scene.
+void requestReviewInCurrentScene();
+
+// The screen on top of what `controller` shows: through a navigation controller's visible
+// screen, a tab bar controller's selected one and any presented screen. None for none, and for
+// a navigation controller that shows nothing.
+std::shared_ptr<UIViewController> topMostViewController(
+    const std::shared_ptr<UIViewController>& controller);

@@ -1,0 +1,99 @@
+// The scripted driver as its users meet it: the script's words, its errors by line, the dump,
+// and the application's outgoing links as the driver records them.
+
+#include <gtest/gtest.h>
+
+#include "support/AppHarness.h"
+#include "Script.h"
+#include "foundation/RunLoop.h"
+#include "uikit/UIApplication.h"
+
+TEST(ScriptTest, WordsQuotesEscapesAndComments) {
+    std::string error;
+    auto lines = parseScript("# a comment\n\n  tap \"HELP US\"   # why\nset k \"a \\\"q\\\" \\\\ b\"\nwait 1.5", error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_EQ(lines->size(), 3u);
+    EXPECT_EQ((*lines)[0].number, 3);
+    EXPECT_EQ((*lines)[0].words, (std::vector<std::string>{"tap", "HELP US"}));
+    EXPECT_EQ((*lines)[0].quoted, (std::vector<bool>{false, true}));
+    EXPECT_EQ((*lines)[1].words[2], "a \"q\" \\ b");
+    EXPECT_EQ((*lines)[2].words, (std::vector<std::string>{"wait", "1.5"}));
+
+    auto json = parseScript("branding [{\"app_url\": \"https://x.example/#top\"}] # note", error);
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)[0].rest(1), "[{\"app_url\": \"https://x.example/#top\"}]") << "a # inside JSON text is not a comment";
+
+    EXPECT_FALSE(parseScript("tap \"open", error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+TEST(DriverTest, FailuresNameTheLineAndTheReason) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"launch\nfly away", "line 2: unknown command 'fly'"},
+        {"launch\ntap nothingHere", "line 2: no visible target nothingHere"},
+        {"launch\ntap \"No Such Text\"", "line 2: no visible target \"No Such Text\""},
+        {"launch\nset isAllSetup true", "line 2: set must come before launch"},
+        {"launch\nwait soon", "line 2: wait: 'soon' is not a number"},
+        {"set isAllSetup {oops", "line 1: set: '{oops' is not JSON"},
+    };
+    for (const auto& c : cases) {
+        AppHarness driver;
+        try {
+            driver.runScript(c.script);
+            ADD_FAILURE() << "no failure for: " << c.script;
+        } catch (const DriverError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DriverTest, SettingsKeepTheirKindsAndTheDumpDescribesTheWindow) {
+    AppHarness driver;
+    driver.runScript("set isAllSetup \"yes\"\nset RateCountGameOver 3\nset isSoundEnable 1\nlaunch\nwait 2");
+    auto dump = driver.dump();
+    EXPECT_DOUBLE_EQ(*dump["time"].asReal(), 2.0);
+    EXPECT_TRUE(dump["settings"]["isAllSetup"].isText());
+    EXPECT_TRUE(dump["settings"]["RateCountGameOver"].isInteger());
+    EXPECT_TRUE(dump["settings"]["isSoundEnable"].isInteger()) << "launch leaves a stored value of any kind alone";
+    EXPECT_EQ(*dump["window"]["orientation"].asText(), "portrait");
+    EXPECT_EQ(*dump["window"]["rootClass"].asText(), "UINavigationController");
+    ASSERT_TRUE(dump["screens"].isList());
+    EXPECT_FALSE(dump["screens"].asList()->empty());
+    EXPECT_TRUE(dump["top"].isText());
+}
+
+TEST(DriverTest, OnlyWebMailAndSettingsLinksLeaveTheApplication) {
+    AppHarness driver;
+    driver.launch();
+    auto app = driver.application();
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://apps.example.com/app/id7350418269?action=write-review", true},
+        {"http://example.com/", true},
+        {"mailto:support@velmoras.example.com", true},
+        {UIApplication::openSettingsURLString.c_str(), true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"sh -c reboot", false},
+        {"https://", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::optional<bool> result;
+        size_t before = app->openedURLs().size();
+        app->open(c.url, {}, [&](bool ok) { result = ok; });
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(result, std::optional(c.opens)) << c.url;
+        EXPECT_EQ(app->openedURLs().size(), before + (c.opens ? 1 : 0)) << c.url;
+        EXPECT_EQ(app->canOpenURL(c.url), c.opens) << c.url;
+    }
+    auto opened = driver.dump()["log"]["opened"];
+    EXPECT_EQ(*opened.asList()->front()["url"].asText(), "https://apps.example.com/app/id7350418269?action=write-review");
+}
