@@ -19,7 +19,6 @@
 #include "services/LocalSettings.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
-#include "uikit/UICollectionViewFlowLayout.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
@@ -37,7 +36,7 @@ namespace {
 constexpr CGFloat tileGap = 10;
 constexpr CGFloat phoneTileHeight = 216;
 constexpr CGFloat padTileHeight = 350;
-// Room under the last row, so it can be scrolled clear of the bottom edge.
+// Room under the last row, so the banner at the bottom never hides a tile for good.
 constexpr CGFloat gridBottomInset = 200;
 }  // namespace
 

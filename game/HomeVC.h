@@ -69,7 +69,8 @@ public:
     bool shouldShowPowerUserPopup() const;
     // Opens the store's write-review page outside the app.
     void openWriteReview();
-    // The end of the banner fetch; the banner shows nothing yet.
+    // The end of the banner fetch. The banner does not use the document yet: it stays as the
+    // interface file has it, hidden.
     void handleBrandingSnapshot(const std::shared_ptr<QuerySnapshot>& snapshot,
                                 const std::optional<HostedError>& error);
 

@@ -36,12 +36,6 @@ VM_REGISTER_CLASS(StartVC, ParentViewController) {
 namespace {
 // The shortest round the minus button allows.
 constexpr int64_t minTime = 30;
-
-// The title label of a button, made on first use, paints its gradient at its own size.
-CGSize titleLabelSize(UIButton& button) {
-    auto label = button.titleLabel();
-    return label ? label->frame().size : CGSize{0, 0};
-}
 }  // namespace
 
 void StartVC::viewDidLoad() {
@@ -65,10 +59,10 @@ void StartVC::setupView() {
     if (isScreenHeight667() || isScreenHeight736()) cnBottomOfLastView->setConstant(50);
 
     // Painted once, at the sizes the views have when the screen has loaded.
-    btnPlusOutlet->setTitleColor(gradientPatternColor(titleLabelSize(*btnPlusOutlet)),
-                                 UIControlStateNormal);
-    btnMinusOutlet->setTitleColor(gradientPatternColor(titleLabelSize(*btnMinusOutlet)),
-                                  UIControlStateNormal);
+    for (UIButton* step : {&*btnPlusOutlet, &*btnMinusOutlet}) {
+        step->setTitleColor(gradientPatternColor(step->titleLabel()->frame().size),
+                            UIControlStateNormal);
+    }
     lblStart->setTextColor(gradientPatternColor(lblStart->frame().size));
     lblTime->setTextColor(gradientPatternColor(lblTime->frame().size));
     lblDisplayWords->setTextColor(gradientPatternColor(lblDisplayWords->frame().size));
