@@ -134,7 +134,12 @@ std::string Any::description() const {
             return *asText();
         case Kind::Object: {
             auto o = asObject();
-            return o ? "<" + o->className() + ">" : "nil";
+            if (!o) return "nil";
+            // Appending rather than "<" + className() keeps GCC 12's false -Wrestrict quiet at -O2.
+            std::string name = "<";
+            name += o->className();
+            name += '>';
+            return name;
         }
         default:
             return toJSON();

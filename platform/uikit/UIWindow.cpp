@@ -378,9 +378,11 @@ void UIWindow::dismissAbove(const std::shared_ptr<UIViewController>& presenterIn
                 // A dismissed screen presents nothing any more.
                 vc->setPresentationLinks(nullptr, nullptr);
             }
+            // By its did-disappear call the screen is no longer presented, so the presenter can
+            // present again from there.
+            presenter->setPresentationLinks(nullptr, nullptr);
             top->endAppearance();
             if (uncovers) presenter->endAppearance();
-            presenter->setPresentationLinks(nullptr, nullptr);
             self->updateCoveredViews();
             LayoutSolver::refreshSafeAreas();
             self->setNeedsLayout();
