@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "uikit/InterfaceCast.h"
+#include "uikit/ListSelection.h"
 #include "uikit/PropertyValues.h"
 #include "uikit/UICollectionViewFlowLayout.h"
-#include "uikit/UINib.h"
 #include "uikit/UITouch.h"
 
 VM_REGISTER_CLASS(UICollectionView, UIScrollView) {
@@ -74,58 +74,24 @@ std::shared_ptr<UICollectionViewDelegateFlowLayout> UICollectionView::flowLayout
 
 void UICollectionView::registerNib(const std::shared_ptr<UINib>& nib,
                                    const std::string& identifier) {
-    classes_.erase(identifier);
-    if (nib)
-        nibs_[identifier] = nib;
-    else
-        nibs_.erase(identifier);
+    cells_.registerNib(nib, identifier);
 }
 
 void UICollectionView::registerClass(const std::string& className, const std::string& identifier) {
-    nibs_.erase(identifier);
-    classes_[identifier] = className;
+    cells_.registerClass(className, identifier);
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCell(
     const std::string& identifier, const IndexPath& at) {
-    std::shared_ptr<UICollectionViewCell> cell;
-    auto& pool = reusePool_[identifier];
-    if (!pool.empty()) {
-        cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-    } else if (auto nib = nibs_.find(identifier); nib != nibs_.end()) {
-        cell = std::dynamic_pointer_cast<UICollectionViewCell>(nib->second->instantiateView());
-        if (!cell)
-            fatalProgramError("the interface file '" + nib->second->name() +
-                              "' registered for the cell '" + identifier +
-                              "' does not hold a collection view cell");
-    } else if (auto cls = classes_.find(identifier); cls != classes_.end()) {
-        cell = ClassRegistry::create<UICollectionViewCell>(cls->second);
-        if (!cell)
-            fatalProgramError("the class '" + cls->second + "' registered for the cell '" +
-                              identifier + "' is not a collection view cell");
-    } else {
-        fatalProgramError("no cell is registered for the reuse identifier '" + identifier +
-                          "' (item " + std::to_string(at.row) + " of section " +
-                          std::to_string(at.section) + ")");
-    }
-    cell->setReuseIdentifier(identifier);
+    auto cell = cells_.dequeue(identifier, at);
     cell->setFrame(frameForItem(at));
     return cell;
-}
-
-void UICollectionView::recycle(const std::shared_ptr<UICollectionViewCell>& cell) {
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
 }
 
 void UICollectionView::reloadData() {
     needsCounts_ = true;
     layout_->valid_ = false;
-    auto cells = visible_;
-    visible_.clear();
-    for (auto& [ip, cell] : cells) recycle(cell);
+    cells_.enqueueVisible();
     setNeedsLayout();
 }
 
@@ -170,20 +136,15 @@ CGRect UICollectionView::frameForItem(const IndexPath& at) {
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::cellForItem(const IndexPath& at) const {
-    auto it = visible_.find(at);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.visibleCell(at);
 }
 
 std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCells() const {
-    std::vector<std::shared_ptr<UICollectionViewCell>> out;
-    for (const auto& [ip, cell] : visible_) out.push_back(cell);
-    return out;
+    return cells_.visibleCells();
 }
 
 std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> out;
-    for (const auto& [ip, cell] : visible_) out.push_back(ip);
-    return out;
+    return cells_.visibleIndexPaths();
 }
 
 std::optional<IndexPath> UICollectionView::indexPathForItem(CGPoint at) {
@@ -223,18 +184,13 @@ std::vector<IndexPath> UICollectionView::indexPathsForSelectedItems() const {
 }
 
 void UICollectionView::touchEndedWithoutScrolling(const UITouch& touch) {
+    static constexpr ListSelection<UICollectionView, UICollectionViewDelegate,
+                                   UICollectionViewScrollPosition>
+        kTap{&UICollectionView::selectItem, &UICollectionView::deselectItem,
+             &UICollectionViewDelegate::didSelectItemAt,
+             &UICollectionViewDelegate::didDeselectItemAt};
     if (!allowsSelection_) return;
-    auto ip = indexPathForItem(touch.location(this));
-    if (!ip) return;
-    auto keep = self<UICollectionView>();
-    auto d = delegate();
-    if (selected_ && selected_ != ip) {
-        IndexPath old = *selected_;
-        deselectItem(old, false);
-        if (d) d->didDeselectItemAt(*this, old);
-    }
-    selectItem(ip, false, UICollectionViewScrollPosition::none);
-    if (d) d->didSelectItemAt(*this, *ip);
+    if (auto ip = indexPathForItem(touch.location(this))) kTap.tap(*this, selected_, *ip);
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -251,28 +207,18 @@ void UICollectionView::layoutSubviews() {
             if (frames[s][i].intersects(shown))
                 wanted.emplace_back(static_cast<int64_t>(i), static_cast<int64_t>(s));
 
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
-            auto cell = it->second;
-            it = visible_.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    cells_.enqueueVisibleExcept(wanted);
 
     auto source = dataSource();
     auto d = delegate();
     for (const auto& ip : wanted) {
-        auto found = visible_.find(ip);
-        std::shared_ptr<UICollectionViewCell> cell =
-            found == visible_.end() ? nullptr : found->second;
+        auto cell = cells_.visibleCell(ip);
         bool fresh = !cell;
         if (fresh) {
             if (!source) break;
             cell = source->cellForItemAt(*this, ip);
             if (!cell) cell = std::make_shared<UICollectionViewCell>();
-            visible_[ip] = cell;
+            cells_.setVisible(ip, cell);
         }
         cell->setFrame(frames[ip.section][ip.row]);
         if (fresh) {

@@ -9,13 +9,13 @@
 // A delegate that sizes the items of a flow layout adopts UICollectionViewDelegateFlowLayout,
 // which is a UICollectionViewDelegate too.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "uikit/IndexPath.h"
+#include "uikit/ListCells.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UICollectionViewLayout.h"
 #include "uikit/UIScrollView.h"
@@ -119,7 +119,6 @@ protected:
 
 private:
     void ensureLayout();
-    void recycle(const std::shared_ptr<UICollectionViewCell>& cell);
 
     std::shared_ptr<UICollectionViewLayout> layout_;
     std::weak_ptr<UICollectionViewDataSource> dataSource_;
@@ -128,9 +127,6 @@ private:
     bool needsCounts_ = true;
     std::vector<int64_t> counts_;  // items per section, from the last reload
     CGFloat laidOutWidth_ = -1;
-    std::map<std::string, std::shared_ptr<UINib>> nibs_;
-    std::map<std::string, std::string> classes_;
-    std::map<std::string, std::vector<std::shared_ptr<UICollectionViewCell>>> reusePool_;
-    std::map<IndexPath, std::shared_ptr<UICollectionViewCell>> visible_;
+    ListCells<UICollectionViewCell> cells_{"collection view cell", "item"};
     std::optional<IndexPath> selected_;
 };

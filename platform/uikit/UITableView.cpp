@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "uikit/InterfaceCast.h"
+#include "uikit/ListSelection.h"
 #include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
-#include "uikit/UINib.h"
 #include "uikit/UITouch.h"
 
 VM_REGISTER_CLASS(UITableView, UIScrollView) {
@@ -58,71 +58,27 @@ void UITableView::setRowHeight(CGFloat height) {
 // ---- cells ----------------------------------------------------------------------------------
 
 void UITableView::registerNib(const std::shared_ptr<UINib>& nib, const std::string& identifier) {
-    classes_.erase(identifier);
-    if (nib)
-        nibs_[identifier] = nib;
-    else
-        nibs_.erase(identifier);
+    cells_.registerNib(nib, identifier);
 }
 
 void UITableView::registerClass(const std::string& className, const std::string& identifier) {
-    nibs_.erase(identifier);
-    classes_[identifier] = className;
-}
-
-std::shared_ptr<UITableViewCell> UITableView::makeCell(const std::string& identifier) {
-    std::shared_ptr<UITableViewCell> cell;
-    if (auto nib = nibs_.find(identifier); nib != nibs_.end()) {
-        auto view = nib->second->instantiateView();
-        cell = std::dynamic_pointer_cast<UITableViewCell>(view);
-        if (!cell)
-            fatalProgramError("the interface file '" + nib->second->name() +
-                              "' registered for the cell '" + identifier +
-                              "' does not hold a table view cell");
-    } else if (auto cls = classes_.find(identifier); cls != classes_.end()) {
-        cell = ClassRegistry::create<UITableViewCell>(cls->second);
-        if (!cell)
-            fatalProgramError("the class '" + cls->second + "' registered for the cell '" +
-                              identifier + "' is not a table view cell");
-    } else {
-        return nullptr;
-    }
-    cell->setReuseIdentifier(identifier);
-    return cell;
+    cells_.registerClass(className, identifier);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier) {
-    auto& pool = reusePool_[identifier];
-    if (!pool.empty()) {
-        auto cell = pool.back();
-        pool.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    return makeCell(identifier);
+    return cells_.dequeue(identifier);
 }
 
 std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& identifier,
                                                                   const IndexPath& at) {
-    auto cell = dequeueReusableCell(identifier);
-    if (!cell)
-        fatalProgramError("no cell is registered for the reuse identifier '" + identifier +
-                          "' (row " + std::to_string(at.row) + " of section " +
-                          std::to_string(at.section) + ")");
+    auto cell = cells_.dequeue(identifier, at);
     cell->setFrame(rectForRow(at));
     return cell;
 }
 
-void UITableView::recycle(const std::shared_ptr<UITableViewCell>& cell) {
-    cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty()) reusePool_[cell->reuseIdentifier()].push_back(cell);
-}
-
 void UITableView::reloadData() {
     needsReload_ = true;
-    auto cells = visible_;
-    visible_.clear();
-    for (auto& [ip, cell] : cells) recycle(cell);
+    cells_.enqueueVisible();
     setNeedsLayout();
 }
 
@@ -173,20 +129,15 @@ CGRect UITableView::rectForRow(const IndexPath& at) {
 }
 
 std::shared_ptr<UITableViewCell> UITableView::cellForRow(const IndexPath& at) const {
-    auto it = visible_.find(at);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.visibleCell(at);
 }
 
 std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() const {
-    std::vector<std::shared_ptr<UITableViewCell>> out;
-    for (const auto& [ip, cell] : visible_) out.push_back(cell);
-    return out;
+    return cells_.visibleCells();
 }
 
 std::vector<IndexPath> UITableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> out;
-    for (const auto& [ip, cell] : visible_) out.push_back(ip);
-    return out;
+    return cells_.visibleIndexPaths();
 }
 
 std::optional<IndexPath> UITableView::indexPathForRow(CGPoint at) {
@@ -204,9 +155,7 @@ std::optional<IndexPath> UITableView::indexPathForRow(CGPoint at) {
 }
 
 std::optional<IndexPath> UITableView::indexPath(const UITableViewCell& cell) const {
-    for (const auto& [ip, c] : visible_)
-        if (c.get() == &cell) return ip;
-    return std::nullopt;
+    return cells_.indexPath(cell);
 }
 
 void UITableView::scrollToRow(const IndexPath& at, UITableViewScrollPosition position,
@@ -256,18 +205,11 @@ void UITableView::deselectRow(const IndexPath& at, bool animated) {
 }
 
 void UITableView::touchEndedWithoutScrolling(const UITouch& touch) {
+    static constexpr ListSelection<UITableView, UITableViewDelegate, UITableViewScrollPosition>
+        kTap{&UITableView::selectRow, &UITableView::deselectRow,
+             &UITableViewDelegate::didSelectRowAt, &UITableViewDelegate::didDeselectRowAt};
     if (!allowsSelection_) return;
-    auto ip = indexPathForRow(touch.location(this));
-    if (!ip) return;
-    auto keep = self<UITableView>();
-    auto d = delegate();
-    if (selected_ && selected_ != ip) {
-        IndexPath old = *selected_;
-        deselectRow(old, false);
-        if (d) d->didDeselectRowAt(*this, old);
-    }
-    selectRow(ip, false, UITableViewScrollPosition::none);
-    if (d) d->didSelectRowAt(*this, *ip);
+    if (auto ip = indexPathForRow(touch.location(this))) kTap.tap(*this, selected_, *ip);
 }
 
 // ---- layout ---------------------------------------------------------------------------------
@@ -293,27 +235,18 @@ void UITableView::layoutSubviews() {
     }
 
     // Rows that left the view give their cells back before new rows ask for cells.
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (std::find(wanted.begin(), wanted.end(), it->first) == wanted.end()) {
-            auto cell = it->second;
-            it = visible_.erase(it);
-            recycle(cell);
-        } else {
-            ++it;
-        }
-    }
+    cells_.enqueueVisibleExcept(wanted);
 
     auto source = dataSource();
     auto d = delegate();
     for (const auto& ip : wanted) {
-        auto found = visible_.find(ip);
-        std::shared_ptr<UITableViewCell> cell = found == visible_.end() ? nullptr : found->second;
+        auto cell = cells_.visibleCell(ip);
         bool fresh = !cell;
         if (fresh) {
             if (!source) break;
             cell = source->cellForRowAt(*this, ip);
             if (!cell) cell = std::make_shared<UITableViewCell>();
-            visible_[ip] = cell;
+            cells_.setVisible(ip, cell);
         }
         cell->setFrame(rectForRow(ip));
         if (fresh) {

@@ -8,13 +8,13 @@
 //
 // Sections: data source · delegate · the view · cells · selection · overrides · fields.
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "uikit/IndexPath.h"
+#include "uikit/ListCells.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UITableViewCell.h"
 
@@ -113,8 +113,6 @@ private:
         std::vector<CGFloat> tops, heights;
     };
     void loadGeometry();
-    void recycle(const std::shared_ptr<UITableViewCell>& cell);
-    std::shared_ptr<UITableViewCell> makeCell(const std::string& identifier);
 
     std::weak_ptr<UITableViewDataSource> dataSource_;
     std::weak_ptr<UITableViewDelegate> delegate_;
@@ -122,9 +120,6 @@ private:
     bool allowsSelection_ = true;
     bool needsReload_ = true;
     std::vector<Section> sections_;  // the rows' places, from the last reload
-    std::map<std::string, std::shared_ptr<UINib>> nibs_;
-    std::map<std::string, std::string> classes_;
-    std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusePool_;
-    std::map<IndexPath, std::shared_ptr<UITableViewCell>> visible_;
+    ListCells<UITableViewCell> cells_{"table view cell", "row"};
     std::optional<IndexPath> selected_;
 };

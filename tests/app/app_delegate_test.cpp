@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +14,7 @@
 #include "kit/ParentViewController.h"
 #include "kit/WindowValues.h"
 #include "services/LocalSettings.h"
+#include "support/LaunchFixture.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
@@ -34,26 +33,16 @@ VM_REGISTER_CLASS(ChainScreen, ParentViewController) {}
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class AppDelegateTest : public ::testing::Test {
+class AppDelegateTest : public LaunchFixture {
 protected:
     void SetUp() override {
         RunLoop::main().reset();
         HostedServices::reset();
-        static int run = 0;
-        UserDefaults::setStandardPath(
-            (fs::temp_directory_path() /
-             ("app-delegate-" + std::to_string(getpid()) + "-" + std::to_string(++run) + ".json"))
-                .string());
+        useFreshSettings("app-delegate-");
     }
     void TearDown() override {
         UIViewController::setLifecycleObserver(nullptr);
-        UIApplication::terminateForTesting();
-        HostedServices::reset();
-        RunLoop::main().reset();
-        std::error_code ec;
-        fs::remove(UserDefaults::standard().path(), ec);
+        LaunchFixture::TearDown();
     }
     void launch(std::optional<Any> isAllSetup = std::nullopt) {
         if (isAllSetup)
@@ -73,7 +62,6 @@ protected:
         return navigation->viewControllers().front();
     }
 
-    std::shared_ptr<UIApplication> app;
     std::shared_ptr<AppDelegate> delegate;
 };
 

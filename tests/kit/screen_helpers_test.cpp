@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -7,12 +6,11 @@
 #include <vector>
 
 #include "foundation/RunLoop.h"
-#include "foundation/UserDefaults.h"
 #include "game/HowToPlayVC.h"
-#include "hosted/HostedServices.h"
 #include "kit/ParentViewController.h"
 #include "kit/ScreenHelpers.h"
 #include "storekit/SKStoreReviewController.h"
+#include "support/LaunchFixture.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"
@@ -30,24 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ScreenHelpersTest : public ::testing::Test {
+class ScreenHelpersTest : public LaunchFixture {
 protected:
-    void SetUp() override {}
     void TearDown() override {
-        UIApplication::terminateForTesting();
-        HostedServices::reset();
+        LaunchFixture::TearDown();
         SKStoreReviewController::clearRecord();
-        RunLoop::main().reset();
     }
     // The application as the program starts it, on a device profile, with a plain screen of
     // our own as the window's root.
     void launch(const std::string& profile = "") {
         RunLoop::main().reset();
-        static int run = 0;
-        UserDefaults::setStandardPath(
-            (fs::temp_directory_path() /
-             ("helpers-" + std::to_string(getpid()) + "-" + std::to_string(++run) + ".json"))
-                .string());
+        useFreshSettings("helpers-");
         LaunchOptions options;
         options.deviceProfile = profile;
         app = UIApplication::launch(options);
@@ -62,7 +53,6 @@ protected:
     }
     void settle() { RunLoop::main().advance(1); }
 
-    std::shared_ptr<UIApplication> app;
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<FilelessScreen> root;
 };

@@ -35,6 +35,15 @@ public:
     void tap(CGPoint at) {
         if (down(at)) up(at);
     }
+    // A tap on the centre of a view of the tree, where it stands once laid out; the view the
+    // touch went to, or null when nothing took it.
+    std::shared_ptr<UIView> tapCentre(const UIView& view) {
+        root_->layoutIfNeeded();
+        CGPoint at = view.convert(view.bounds().center(), root_.get());
+        auto hit = down(at);
+        if (hit) up(at);
+        return hit;
+    }
     // Down at one point, along to another in steps, and up there.
     void drag(CGPoint from, CGPoint to, int steps = 4) {
         if (!down(from)) return;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Finger.h"
 #include "foundation/RunLoop.h"
 #include "kit/AppColors.h"
 #include "storekit/SKStoreReviewController.h"
@@ -14,7 +15,6 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
-#include "uikit/UITouch.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
@@ -76,22 +76,13 @@ protected:
 
     // A finger down and up at a point of the window, through hit-testing as the window does.
     void tapAt(CGPoint p) {
-        window->layoutIfNeeded();
-        auto hit = window->hitTest(p);
-        ASSERT_TRUE(hit) << "nothing takes a touch there";
-        auto touch = std::make_shared<UITouch>();
-        touch->setView(hit);
-        UIEvent event;
-        event.allTouches = {touch};
-        touch->update(UITouchPhase::began, p, RunLoop::main().now());
-        hit->touchesBegan({touch}, &event);
-        touch->update(UITouchPhase::ended, p, RunLoop::main().now());
-        hit->touchesEnded({touch}, &event);
+        Finger finger(window);
+        ASSERT_TRUE(finger.down(p)) << "nothing takes a touch there";
+        finger.up(p);
     }
     void tap(const std::shared_ptr<UIView>& view) {
         ASSERT_TRUE(view);
-        window->layoutIfNeeded();
-        tapAt(view->convert(view->bounds().center(), nullptr));
+        ASSERT_TRUE(Finger(window).tapCentre(*view)) << "nothing takes a touch there";
     }
 
     std::shared_ptr<UIWindow> window;

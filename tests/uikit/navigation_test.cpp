@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "Finger.h"
 #include "foundation/RunLoop.h"
 #include "kit/AppColors.h"
 #include "uikit/StatusBarView.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIFont.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
@@ -19,7 +19,6 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UITabBar.h"
 #include "uikit/UITabBarController.h"
-#include "uikit/UITouch.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
@@ -94,18 +93,7 @@ protected:
     // A finger down and up on the centre of the view, through hit-testing as the window does.
     void tap(const std::shared_ptr<UIView>& view) {
         ASSERT_TRUE(view);
-        window->layoutIfNeeded();
-        CGPoint p = view->convert(view->bounds().center(), nullptr);
-        auto hit = window->hitTest(p);
-        ASSERT_TRUE(hit) << "nothing takes a touch there";
-        auto touch = std::make_shared<UITouch>();
-        touch->setView(hit);
-        UIEvent event;
-        event.allTouches = {touch};
-        touch->update(UITouchPhase::began, p, RunLoop::main().now());
-        hit->touchesBegan({touch}, &event);
-        touch->update(UITouchPhase::ended, p, RunLoop::main().now());
-        hit->touchesEnded({touch}, &event);
+        ASSERT_TRUE(Finger(window).tapCentre(*view)) << "nothing takes a touch there";
         window->layoutIfNeeded();
     }
 
