@@ -81,6 +81,16 @@ const char* kScaleBitmapFaces = R"(<?xml version="1.0"?>
       <divide><name>size</name><name>pixelsizefixupfactor</name></divide>
     </edit>
   </match>
+  <!-- DejaVu Sans has black outlines for some emoji; the colour emoji font must draw them. -->
+  <match target="scan">
+    <test name="family"><string>DejaVu Sans</string></test>
+    <edit name="charset" mode="assign">
+      <minus>
+        <name>charset</name>
+        <charset><range><int>0x1F000</int><int>0x1FAFF</int></range></charset>
+      </minus>
+    </edit>
+  </match>
 </fontconfig>
 )";
 
