@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Bundle.h"
+#include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
@@ -35,19 +36,7 @@ private:
     std::weak_ptr<SKStoreReviewPromptController> owner_;
 };
 
-class PromptButton : public UIButton {
-public:
-    std::function<void()> onTap;
-
-protected:
-    void endTracking(const UITouch& touch, const UIEvent* event, bool inside) override {
-        UIButton::endTracking(touch, event, inside);
-        if (inside && onTap) {
-            auto tap = onTap;
-            tap();
-        }
-    }
-};
+using PromptButton = TapButton;
 
 std::shared_ptr<UILabel> centredLabel(const std::shared_ptr<UIFont>& font,
                                       const std::string& text) {

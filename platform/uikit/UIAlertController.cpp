@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
@@ -39,21 +40,11 @@ private:
 };
 
 // A button of the panel: greys while the finger is on it and reports a tap lifted inside.
-class AlertButton : public UIButton {
-public:
-    std::function<void()> onTap;
-
+class AlertButton : public TapButton {
 protected:
     void stateDidChange() override {
-        UIButton::stateDidChange();
+        TapButton::stateDidChange();
         setBackgroundColor(isHighlighted() ? UIColor::white(0, 0.08) : nullptr);
-    }
-    void endTracking(const UITouch& touch, const UIEvent* event, bool inside) override {
-        UIButton::endTracking(touch, event, inside);
-        if (inside && onTap) {
-            auto tap = onTap;
-            tap();
-        }
     }
 };
 

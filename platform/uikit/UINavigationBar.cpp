@@ -4,6 +4,7 @@
 
 #include "coregraphics/CGContext.h"
 #include "uikit/NSMutableAttributedString.h"
+#include "uikit/TapButton.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -27,19 +28,7 @@ constexpr CGFloat kButtonPadding = 4;
 const char* const kBackChevron = "\xF4\x80\x86\x89";  // U+100189, drawn by the icon font
 
 // A bar button: reacts to a finger lifted inside it.
-class BarButton : public UIButton {
-public:
-    std::function<void()> onTap;
-
-protected:
-    void endTracking(const UITouch& touch, const UIEvent* event, bool inside) override {
-        UIButton::endTracking(touch, event, inside);
-        if (inside && onTap) {
-            auto tap = onTap;  // the tap may rebuild the bar and release this button
-            tap();
-        }
-    }
-};
+using BarButton = TapButton;
 
 bool isEmptyImage(const std::shared_ptr<UIImage>& image) {
     return !image || !image->cgImage() || image->size().width <= 0 || image->size().height <= 0;
