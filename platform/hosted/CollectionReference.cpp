@@ -93,7 +93,10 @@ void CollectionReference::getDocuments(Completion completion) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     const bool fromFolder = HttpClient::schemeOf(base) == "file";
     std::string url = base;
-    for (const auto& segment : *segments) url += "/" + HttpClient::percentEncode(segment, false);
+    for (const auto& segment : *segments) {
+        url += '/';
+        url += HttpClient::percentEncode(segment, false);
+    }
     if (fromFolder) url += ".json";
 
     HttpRequest request;

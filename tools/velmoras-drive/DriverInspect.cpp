@@ -215,9 +215,8 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
 AnyList mails() { return DriverLists::sentMails(); }
 
 AnyList reviewPrompts() {
-    AnyList out;
-    for (double t : SKStoreReviewController::promptTimes()) out.push_back(Any(t));
-    return out;
+    const auto& times = SKStoreReviewController::promptTimes();
+    return AnyList(times.begin(), times.end());
 }
 
 bool isDeviceName(const std::string& name) { return DeviceProfile::named(name).has_value(); }

@@ -1,0 +1,73 @@
+#pragma once
+// The game as the figures drive it: the scripted driver's application on the manual clock,
+// brought to the screens the figures measure, and a headless backend that gets frames on the
+// program's own schedule.
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "Driver.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "coremotion/CMMotionManager.h"
+#include "foundation/Any.h"
+#include "foundation/Console.h"
+#include "game/GameVC.h"
+#include "uikit/UIApplication.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINavigationController.h"
+#include "uikit/UIWindow.h"
+
+namespace benchsupport {
+
+// The run loop's turn draws and presents a changed window only on a backend that is not the
+// headless one (tests take their pictures on demand). This one keeps the headless frames in
+// memory but, by another name, gets the program's frame schedule: a frame in every turn in
+// which something changed, counted in frameCount.
+class ProgramFramesBackend : public HeadlessBackend {
+public:
+    std::string name() const override { return "headless-program-frames"; }
+};
+
+// Installs the backend above in place of the driver's; before launch.
+inline ProgramFramesBackend& installProgramFrames() {
+    auto backend = std::make_unique<ProgramFramesBackend>();
+    auto& ref = *backend;
+    Backend::install(std::move(backend));
+    return ref;
+}
+
+// The home screen with the set-up done, its cross-dissolve over and the start-up answers in.
+// beforeLaunch runs just before the launch: a turn observer added there runs ahead of the
+// application's own in every turn.
+inline void openHome(Driver& driver, const std::function<void()>& beforeLaunch = nullptr) {
+    Console::setEcho(false);  // the game's own console lines would break up the table
+    driver.set("isAllSetup", Any(true));
+    if (beforeLaunch) beforeLaunch();
+    driver.launch();
+    driver.wait(2);
+}
+
+// The round of the first category with its first card on screen and the tilt detector armed,
+// the device upright: the steps a player takes, as a script would write them.
+inline std::shared_ptr<GameVC> openRoundAtFirstCard(
+    Driver& driver, const std::function<void()>& beforeLaunch = nullptr) {
+    CMMotionManager::setScriptedSource([](double) {
+        return std::optional(CMAcceleration{0, 0, 0});
+    });
+    openHome(driver, beforeLaunch);
+    driver.tap("item:1");
+    driver.wait(1);
+    driver.runScript("tap \"START\"\n");
+    driver.wait(1);
+    driver.tap("lblTapToContinue");
+    driver.wait(6);
+    auto round = std::dynamic_pointer_cast<GameVC>(driver.topScreen());
+    if (!round || !round->motionManager || !round->lblMainTitle->isHidden()) {
+        throw std::runtime_error("the round did not reach its first card");
+    }
+    return round;
+}
+
+}  // namespace benchsupport
