@@ -9,6 +9,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UITouch.h"
+#include "uikit/UIWindow.h"
 
 VM_REGISTER_CLASS(UIAlertController, UIViewController) {}
 
@@ -47,11 +48,6 @@ protected:
         setBackgroundColor(isHighlighted() ? UIColor::white(0, 0.08) : nullptr);
     }
 };
-
-bool isTablet() {
-    auto b = UIScreen::main()->bounds();
-    return std::min(b.width(), b.height()) >= 600;
-}
 
 std::shared_ptr<UIFont> buttonFont(const UIAlertAction& action) {
     return action.style() == UIAlertActionStyle::cancel ? UIFont::boldSystemFont(17)
@@ -101,7 +97,7 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action) 
 
 std::shared_ptr<UIPopoverPresentationController>
 UIAlertController::popoverPresentationController() {
-    if (!isTablet()) return nullptr;
+    if (!UIWindow::isTablet()) return nullptr;
     if (!popover_) {
         popover_ = std::make_shared<UIPopoverPresentationController>();
         popover_->presented = self<UIViewController>();

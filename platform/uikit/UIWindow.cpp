@@ -31,9 +31,11 @@ void relayoutTree(UIView& view) {
     return true;
 }();
 
-std::vector<std::shared_ptr<UIViewController>> chainAbove(const std::shared_ptr<UIViewController>& vc) {
+std::vector<std::shared_ptr<UIViewController>> chainAbove(
+    const std::shared_ptr<UIViewController>& vc) {
     std::vector<std::shared_ptr<UIViewController>> chain;
-    for (auto p = vc ? vc->presentedViewController() : nullptr; p; p = p->presentedViewController()) {
+    for (auto p = vc ? vc->presentedViewController() : nullptr; p;
+         p = p->presentedViewController()) {
         chain.push_back(p->containerRoot());
     }
     return chain;
@@ -55,7 +57,7 @@ std::shared_ptr<UIWindow> UIWindow::windowIfRoot() const {
         std::static_pointer_cast<const NSObject>(shared_from_this())));
 }
 
-bool UIWindow::isTablet() const {
+bool UIWindow::isTablet() {
     auto b = UIScreen::main()->bounds();
     return std::min(b.width(), b.height()) >= 600;
 }
@@ -71,14 +73,15 @@ std::shared_ptr<UITraitCollection> UIWindow::currentTraits() const {
         vertical = SC::compact;
         if (b.width() >= 896) horizontal = SC::regular;
     }
-    return std::make_shared<UITraitCollection>(appearance_, horizontal, vertical, UIScreen::main()->scale());
+    return std::make_shared<UITraitCollection>(appearance_, horizontal, vertical,
+                                               UIScreen::main()->scale());
 }
 
 UIEdgeInsets UIWindow::safeAreaInsets() const {
     auto screen = UIScreen::main()->bounds();
     bool notch = !isTablet() && std::max(screen.width(), screen.height()) >= 812;
     bool landscape = isLandscape(orientation_);
-    if (isTablet()) return landscape ? UIEdgeInsets{20, 0, 0, 0} : UIEdgeInsets{20, 0, 0, 0};
+    if (isTablet()) return UIEdgeInsets{20, 0, 0, 0};
     if (notch) return landscape ? UIEdgeInsets{0, 47, 21, 47} : UIEdgeInsets{47, 0, 34, 0};
     return landscape ? UIEdgeInsets{0, 0, 0, 0} : UIEdgeInsets{20, 0, 0, 0};
 }
@@ -175,7 +178,8 @@ UIModalPresentationStyle UIWindow::effectiveStyle(const UIViewController& vc) co
     // again when it turns back, as the platform adapts it.
     auto style = vc.resolvedPresentationStyle();
     bool compactHeight = !isTablet() && isLandscape(orientation_);
-    if (compactHeight && (style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet)) {
+    if (compactHeight && (style == UIModalPresentationStyle::pageSheet ||
+                          style == UIModalPresentationStyle::formSheet)) {
         return UIModalPresentationStyle::fullScreen;
     }
     return style;
@@ -186,7 +190,8 @@ void UIWindow::layoutController(const std::shared_ptr<UIViewController>& vc) {
     if (auto c = vc->presentationContainer()) {
         auto style = effectiveStyle(*vc);
         c->setFrame(frameForPresented(style));
-        bool sheet = style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet;
+        bool sheet = style == UIModalPresentationStyle::pageSheet ||
+                     style == UIModalPresentationStyle::formSheet;
         c->layer().setCornerRadius(sheet ? 10 : 0);
         if (vc->isViewLoaded()) vc->view()->setFrame(c->bounds());
     }
@@ -213,8 +218,12 @@ std::shared_ptr<UIViewController> UIWindow::topPresentedController() const {
     return top;
 }
 
-namespace {
-std::shared_ptr<UIViewController> statusBarOwner(std::shared_ptr<UIViewController> vc) {
+std::shared_ptr<UIViewController> UIWindow::statusBarOwner() const {
+    // An alert does not take over the status bar; the screen below it answers.
+    auto vc = root_;
+    for (const auto& p : chainAbove(root_)) {
+        if (!std::dynamic_pointer_cast<UIAlertController>(p)) vc = p;
+    }
     while (vc) {
         auto child = vc->childForStatusBarStyle();
         if (!child) break;
@@ -222,24 +231,14 @@ std::shared_ptr<UIViewController> statusBarOwner(std::shared_ptr<UIViewControlle
     }
     return vc;
 }
-}  // namespace
 
 bool UIWindow::statusBarHidden() const {
-    // An alert does not take over the status bar; the screen below it answers.
-    auto top = root_;
-    for (const auto& vc : chainAbove(root_)) {
-        if (!std::dynamic_pointer_cast<UIAlertController>(vc)) top = vc;
-    }
-    auto owner = statusBarOwner(top);
+    auto owner = statusBarOwner();
     return owner ? owner->prefersStatusBarHidden() : false;
 }
 
 UIStatusBarStyle UIWindow::statusBarStyle() const {
-    auto top = root_;
-    for (const auto& vc : chainAbove(root_)) {
-        if (!std::dynamic_pointer_cast<UIAlertController>(vc)) top = vc;
-    }
-    auto owner = statusBarOwner(top);
+    auto owner = statusBarOwner();
     return owner ? owner->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
@@ -281,13 +280,16 @@ void UIWindow::presentController(const std::shared_ptr<UIViewController>& presen
     bool compactHeight = !isTablet() && isLandscape(orientation_);
     if (std::dynamic_pointer_cast<UIAlertController>(presented)) {
         style = UIModalPresentationStyle::overFullScreen;
-    } else if (style == UIModalPresentationStyle::automatic || style == UIModalPresentationStyle::pageSheet ||
-               style == UIModalPresentationStyle::formSheet || style == UIModalPresentationStyle::popover) {
+    } else if (style == UIModalPresentationStyle::automatic ||
+               style == UIModalPresentationStyle::pageSheet ||
+               style == UIModalPresentationStyle::formSheet ||
+               style == UIModalPresentationStyle::popover) {
         if (compactHeight) {
             style = UIModalPresentationStyle::fullScreen;
         } else if (isTablet()) {
-            style = style == UIModalPresentationStyle::pageSheet ? UIModalPresentationStyle::pageSheet
-                                                                 : UIModalPresentationStyle::formSheet;
+            style = style == UIModalPresentationStyle::pageSheet
+                        ? UIModalPresentationStyle::pageSheet
+                        : UIModalPresentationStyle::formSheet;
         } else {
             style = UIModalPresentationStyle::pageSheet;
         }
@@ -301,7 +303,8 @@ void UIWindow::presentController(const std::shared_ptr<UIViewController>& presen
     presented->setBeingPresented(true);
 
     auto container = std::make_shared<UIView>(frameForPresented(style));
-    if (style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet) {
+    if (style == UIModalPresentationStyle::pageSheet ||
+        style == UIModalPresentationStyle::formSheet) {
         container->layer().setCornerRadius(10);
         container->setClipsToBounds(true);
     }
@@ -396,10 +399,13 @@ bool UIWindow::dismissTopSheetIfAllowed() {
     auto top = topPresentedController();
     if (!top || top == root_) return false;
     auto style = top->resolvedPresentationStyle();
-    if (style != UIModalPresentationStyle::pageSheet && style != UIModalPresentationStyle::formSheet) return false;
+    if (style != UIModalPresentationStyle::pageSheet &&
+        style != UIModalPresentationStyle::formSheet)
+        return false;
     // The screen on top of the sheet's container decides (a navigation controller's top screen).
     auto decider = top;
-    for (auto child = top->childForStatusBarStyle(); child; child = child->childForStatusBarStyle()) decider = child;
+    for (auto child = top->childForStatusBarStyle(); child; child = child->childForStatusBarStyle())
+        decider = child;
     if (top->isModalInPresentation || decider->isModalInPresentation) return false;
     auto pc = top->presentationController();
     if (auto delegate = pc->delegate.lock()) {

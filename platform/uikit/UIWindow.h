@@ -40,7 +40,8 @@ public:
     std::shared_ptr<UITraitCollection> currentTraits() const;
     // The parts of the window covered by the notch, the status bar and the home indicator.
     UIEdgeInsets safeAreaInsets() const;
-    bool isTablet() const;
+    // A tablet-sized screen (its shorter side at least 600 points).
+    static bool isTablet();
 
     // ---- presentation (used by UIViewController) --------------------------------------------
     void presentController(const std::shared_ptr<UIViewController>& presenter,
@@ -66,6 +67,8 @@ public:
 
 private:
     void layoutController(const std::shared_ptr<UIViewController>& vc);
+    // The screen that answers the status-bar questions: the top of the chain, alerts aside.
+    std::shared_ptr<UIViewController> statusBarOwner() const;
     UIModalPresentationStyle effectiveStyle(const UIViewController& vc) const;
     CGRect frameForPresented(UIModalPresentationStyle style) const;
     void updateCoveredViews();
