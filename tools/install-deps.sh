@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/packages.txt that are not installed yet.
 set -euo pipefail
+# Two builds starting at once must not both run apt-get.
+if [ -z "${VELMORAS_DEPS_LOCKED:-}" ] && command -v flock >/dev/null; then
+  export VELMORAS_DEPS_LOCKED=1
+  exec flock /tmp/velmoras-install-deps.lock "$0" "$@"
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$here/packages.txt" | grep -v '^$')
 missing=()

@@ -1,0 +1,3 @@
+#include "settings/CMSVC.h"
+
+VM_REGISTER_CLASS(CMSVC, ParentViewController) {}
