@@ -72,6 +72,10 @@ public:
 
     // Hands a link to the desktop; the caller has already checked its scheme.
     virtual bool openURL(const std::string& url) = 0;
+    // Whether the desktop has a program for mailto: links, and a file manager for a file link
+    // to a folder. Neither by default.
+    virtual bool hasMailProgram() { return false; }
+    virtual bool hasFileManager() { return false; }
 
     // Motion: a sample from the best real sensor, or none when the machine has none.
     virtual bool hasAccelerometer() = 0;

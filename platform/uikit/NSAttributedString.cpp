@@ -279,3 +279,10 @@ void NSMutableAttributedString::replaceCharacters(const NSRange& inUtf16, const 
     append(NSAttributedString(with, attrs));
     if (tail) append(*tail);
 }
+
+std::optional<NSRange> rangeOfStringUtf16(const std::string& text, const std::string& part) {
+    if (part.empty()) return std::nullopt;
+    auto at = text.find(part);
+    if (at == std::string::npos) return std::nullopt;
+    return NSRange{utf16Length(text.substr(0, at)), utf16Length(part)};
+}

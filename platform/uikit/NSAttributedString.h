@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,3 +80,6 @@ protected:
 bool attributeValuesEqual(const Any& a, const Any& b);
 // Counts UTF-16 units of UTF-8 text; malformed bytes count one each.
 size_t utf16Length(const std::string& utf8);
+// The first occurrence of part in text, in UTF-16 units (NSString's range(of:)); none when it
+// does not occur or is empty.
+std::optional<NSRange> rangeOfStringUtf16(const std::string& text, const std::string& part);

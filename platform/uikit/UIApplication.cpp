@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "backend/DeviceProfile.h"
+#include "foundation/Bundle.h"
 #include "foundation/Console.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/URL.h"
+#include "foundation/UserDefaults.h"
 #include "uikit/EventDispatch.h"
 #include "uikit/UIDevice.h"
+#include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UITouch.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
@@ -38,7 +41,9 @@ ViewRenderer& renderer() {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
+std::shared_ptr<UIApplication> UIApplication::shared() {
+    return sharedApp();
+}
 
 UIApplicationDelegate* UIApplication::delegate() const {
     return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
@@ -88,10 +93,12 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
 
     auto& backend = Backend::current();
     backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
-    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaiter(
+        [](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
-        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+        if (auto a = UIApplication::shared())
+            a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
     });
 
     // The window comes from the main interface file's initial scene before the delegate runs.
@@ -107,13 +114,14 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     app->scene_->window = app->window_;
     app->scene_->activationState = UISceneActivationState::foregroundInactive;
 
-    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
-        auto a = weak.lock();
-        if (!a) return;
-        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-        if (a->window_) a->window_->layoutIfNeeded();
-        if (Backend::current().name() != "headless") a->renderIfNeeded();
-    });
+    app->turnObserver_ =
+        RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+            auto a = weak.lock();
+            if (!a) return;
+            for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+            if (a->window_) a->window_->layoutIfNeeded();
+            if (Backend::current().name() != "headless") a->renderIfNeeded();
+        });
 
     app->delegate()->application(*app, AnyMap{});
     // The window is shown only once launching has finished.
@@ -131,7 +139,6 @@ void UIApplication::setIdleTimerDisabled(bool disabled) {
 
 namespace {
 bool schemeAllowed(const std::string& url) {
-    if (url == UIApplication::openSettingsURLString) return true;
     auto parsed = URL::fromString(url);
     if (!parsed) return false;
     auto scheme = parsed->scheme();
@@ -141,19 +148,49 @@ bool schemeAllowed(const std::string& url) {
     if (s == "mailto") return true;
     return (s == "http" || s == "https") && parsed->host() && !parsed->host()->empty();
 }
+
+// The application's own settings link: the settings link text alone or followed directly by
+// this application's bundle identifier. Another application's settings are not ours to open.
+bool isSettingsLink(const std::string& url) {
+    if (url == UIApplication::openSettingsURLString) return true;
+    auto id = Bundle::main().bundleIdentifier();
+    return id && !id->empty() && url == UIApplication::openSettingsURLString + *id;
+}
+
+// On a desktop the application's settings are the folder its settings file lives in: the
+// link names exactly that folder.
+std::string settingsFolderLink() {
+    auto folder = std::filesystem::path(UserDefaults::standard().path()).parent_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return URL::fileURL(std::filesystem::absolute(folder, ec).string()).absoluteString();
+}
 }  // namespace
 
-bool UIApplication::canOpenURL(const std::string& url) const { return schemeAllowed(url); }
+bool UIApplication::canOpenURL(const std::string& url) const {
+    if (isSettingsLink(url)) return Backend::current().hasFileManager();
+    return schemeAllowed(url);
+}
 
-void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
+void UIApplication::open(const std::string& url, const AnyMap&,
+                         std::function<void(bool)> completionHandler) {
     bool ok = false;
-    if (schemeAllowed(url)) {
+    if (isSettingsLink(url)) {
+        if (Backend::current().hasFileManager()) {
+            auto folder = settingsFolderLink();
+            opened_.push_back({RunLoop::main().now(), folder});
+            ok = Backend::current().openURL(folder);
+        } else {
+            Console::print("No file manager to show the settings folder in");
+        }
+    } else if (schemeAllowed(url)) {
         opened_.push_back({RunLoop::main().now(), url});
         ok = Backend::current().openURL(url);
     } else {
         Console::print("Refused to open a link with an unsupported scheme: " + url);
     }
-    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+    if (completionHandler)
+        DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
 void UIApplication::performShortcut(const std::string& type) {
@@ -163,7 +200,9 @@ void UIApplication::performShortcut(const std::string& type) {
     }
     // A quick action picked from the desktop need not be installed yet; the platform hands the
     // delegate the item by its type.
-    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (!item)
+        item =
+            std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
     if (auto d = delegate()) d->application(*this, item, [](bool) {});
 }
 
@@ -249,7 +288,8 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             becomeActive();
             break;
         case T::appearanceChanged:
-            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark
+                                           : UIUserInterfaceStyle::light);
             break;
     }
     frameDirty_ = true;
@@ -295,7 +335,8 @@ void UIApplication::renderIfNeeded() {
     auto scale = UIScreen::main()->scale();
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
-        Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+        Backend::current().present(img->data(), img->width(), img->height(),
+                                   img->bytesPerRow() / 4);
     }
 }
 
@@ -322,16 +363,18 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
                 "  --device      the screen to pretend to be: %s (default: %s)\n"
                 "  --appearance  the system appearance at start\n"
-                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
-                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. "
+                "delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling "
+                "(pass),\n"
                 "      Escape closes a sheet\n",
                 DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
             return 0;
         }
         if (auto v = value("--device")) {
             if (!DeviceProfile::named(*v)) {
-                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
-                             DeviceProfile::nameList().c_str());
+                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n",
+                             v->c_str(), DeviceProfile::nameList().c_str());
                 return 2;
             }
             options.deviceProfile = *v;
@@ -340,7 +383,8 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
                 return 2;
             }
-            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+            options.appearance =
+                *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
         } else if (auto v = value("--shortcut")) {
             options.shortcutType = *v;
         } else {

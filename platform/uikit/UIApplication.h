@@ -121,8 +121,11 @@ public:
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled);
 
-    // http, https and mailto links and the app's own settings link go to the desktop; every
-    // other scheme is refused. The completion (if any) gets the outcome on the next turn.
+    // http, https and mailto links go to the desktop; every other scheme is refused. The app's
+    // own settings link (openSettingsURLString, alone or followed by the bundle identifier)
+    // opens the folder of the settings file in the desktop's file manager, as a file link to
+    // that folder, and canOpenURL says no for it where there is no file manager. The
+    // completion (if any) gets the outcome on the next turn.
     void open(const std::string& url, const AnyMap& options, std::function<void(bool)> completionHandler);
     bool canOpenURL(const std::string& url) const;
     static inline const std::string openSettingsURLString = "app-settings:";

@@ -20,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 #include "hosted/Analytics.h"
 #include "kit/DeviceValues.h"
+#include "messageui/MFMailComposeViewController.h"
 #include "hosted/HostedServices.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIImpactFeedbackGenerator.h"
@@ -62,6 +63,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     RunLoop::main().reset();
     Console::clear();
     Analytics::clearLoggedEvents();
+    MFMailComposeViewController::clearSentMails();
     UIImpactFeedbackGenerator::clearRecordedImpacts();
     CMMotionManager::setScriptedSource(nullptr);
     HostedServices::reset();
@@ -104,6 +106,11 @@ void Driver::remote(const std::string& key, const Any& value) {
 void Driver::branding(const AnyList& documents) {
     requireNotLaunched("branding");
     HostedServices::setOfflineDocuments("BrandingHomePage", documents);
+}
+
+void Driver::mail(bool available) {
+    requireNotLaunched("mail");
+    backend().mailProgram = available;
 }
 
 void Driver::launch(const std::optional<std::string>& shortcut) {
@@ -322,6 +329,9 @@ void Driver::runScript(const std::string& text) {
                 auto v = json(1);
                 if (!v.isList()) fail("branding takes a JSON list of documents");
                 branding(*v.asList());
+            } else if (cmd == "mail") {
+                if (w.size() != 2 || (w[1] != "yes" && w[1] != "no")) fail("mail takes yes or no");
+                mail(w[1] == "yes");
             } else if (cmd == "launch") {
                 std::optional<std::string> shortcut;
                 if (w.size() >= 3 && w[1] == "--shortcut") shortcut = w[2];

@@ -41,6 +41,8 @@ public:
     void set(const std::string& key, const Any& value);
     void remote(const std::string& key, const Any& value);
     void branding(const AnyList& documents);
+    // Whether the desktop has a mail program for mailto: links (default no).
+    void mail(bool available);
 
     // ---- commands ---------------------------------------------------------------------------
     void launch(const std::optional<std::string>& shortcut = std::nullopt);

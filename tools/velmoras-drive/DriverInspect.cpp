@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "backend/DeviceProfile.h"
+#include "messageui/MFMailComposeViewController.h"
 #include "storekit/SKStoreReviewController.h"
 #include "uikit/OutletName.h"
 #include "uikit/UIAlertController.h"
@@ -12,6 +13,7 @@
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
+#include "uikit/UISwitch.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
 #include "DriverLists.h"
@@ -206,10 +208,18 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             if (auto label = std::dynamic_pointer_cast<UILabel>(v)) {
                 m["textColor"] = label->textColor() ? Any(colourText(label->textColor())) : Any();
             }
+            if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v)) m["isOn"] = Any(toggle->isOn());
             views.push_back(Any(m));
         });
     }
     out["views"] = Any(views);
+
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (auto composer = std::dynamic_pointer_cast<MFMailComposeViewController>(*it)) {
+            out["mailComposer"] = DriverLists::composerState(*composer);
+            break;
+        }
+    }
 }
 
 AnyList mails() { return DriverLists::sentMails(); }

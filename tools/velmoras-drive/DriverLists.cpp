@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "messageui/MFMailComposeViewController.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UITableView.h"
@@ -80,6 +81,27 @@ std::optional<std::string> textOf(const UIView& view) {
     return std::nullopt;
 }
 
-AnyList sentMails() { return {}; }
+namespace {
+Any addressList(const std::vector<std::string>& addresses) {
+    AnyList out;
+    for (const auto& a : addresses) out.push_back(Any(a));
+    return Any(out);
+}
+}  // namespace
+
+AnyList sentMails() {
+    AnyList out;
+    for (const auto& m : MFMailComposeViewController::sentMails()) {
+        out.push_back(Any(AnyMap{{"t", Any(m.t)}, {"to", addressList(m.to)}, {"subject", Any(m.subject)},
+                                 {"body", Any(m.body)}}));
+    }
+    return out;
+}
+
+Any composerState(const MFMailComposeViewController& composer) {
+    return Any(AnyMap{{"to", addressList(composer.toRecipients())},
+                      {"subject", Any(composer.subject())},
+                      {"body", Any(composer.messageBody())}});
+}
 
 }  // namespace DriverLists

@@ -7,6 +7,7 @@
 
 #include "foundation/Any.h"
 
+class MFMailComposeViewController;
 class UIView;
 
 namespace DriverLists {
@@ -15,6 +16,8 @@ namespace DriverLists {
 std::shared_ptr<UIView> rowView(const std::shared_ptr<UIView>& root, size_t index, bool table);
 // The text of a text field or text view, if any.
 std::optional<std::string> textOf(const UIView& view);
-// The mails composed so far (none until the mail composer exists).
+// The mails handed to the desktop's mail program so far.
 AnyList sentMails();
+// What a mail composer on screen holds: its recipients, subject and body.
+Any composerState(const MFMailComposeViewController& composer);
 }  // namespace DriverLists

@@ -47,6 +47,8 @@ public:
 
     bool rumble(double strength, double seconds) override;
     bool openURL(const std::string& url) override;
+    bool hasMailProgram() override { return mailProgram; }
+    bool hasFileManager() override { return fileManager; }
 
     bool hasAccelerometer() override { return accelerometer.has_value(); }
     std::optional<AccelerometerSample> readAccelerometer() override { return accelerometer; }
@@ -59,6 +61,8 @@ public:
     bool audioAvailable = true;
     bool hapticsAvailable = true;
     bool urlOpenerWorks = true;
+    bool mailProgram = false;  // the driver's "mail yes|no"
+    bool fileManager = true;
     bool screenSaverEnabled = true;
     int windowWidth = 0, windowHeight = 0;
     double windowScale = 1;

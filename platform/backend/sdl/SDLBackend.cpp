@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/DesktopHandlers.h"
 #include "foundation/Console.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -699,6 +700,17 @@ bool SDLBackend::openURL(const std::string& url) {
     s_->lastError = "cannot open " + url + ": " + SDL_GetError();
     Console::print(s_->lastError);
     return false;
+}
+
+// Looked up once: the associations do not change while the game runs, as far as it cares.
+bool SDLBackend::hasMailProgram() {
+    static const bool found = DesktopHandlers::hasHandler("x-scheme-handler/mailto");
+    return found;
+}
+
+bool SDLBackend::hasFileManager() {
+    static const bool found = DesktopHandlers::hasHandler("inode/directory");
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------

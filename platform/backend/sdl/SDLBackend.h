@@ -9,7 +9,8 @@
 //   change); waiting on the event queue without losing events, woken from any thread; the
 //   screen saver; SDL_mixer audio with one free channel per sound and playback handles that a
 //   later sound on the same channel cannot be stopped through; rumble on the first game
-//   controller that can; links through SDL_OpenURL; the accelerometer from a device sensor, else
+//   controller that can; links through SDL_OpenURL (a mail program and a file manager
+//   where the desktop's associations name an installed one); the accelerometer from a device sensor, else
 //   from a game controller's motion sensor; keys held, for the keyboard tilt.
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
@@ -62,6 +63,8 @@ class SDLBackend : public Backend {
     bool isPlaying(int playback) override;
     bool rumble(double strength, double seconds) override;
     bool openURL(const std::string& url) override;
+    bool hasMailProgram() override;
+    bool hasFileManager() override;
     bool hasAccelerometer() override;
     std::optional<AccelerometerSample> readAccelerometer() override;
     bool isKeyDown(const std::string& key) override;

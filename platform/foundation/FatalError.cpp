@@ -1,0 +1,5 @@
+#include "foundation/FatalError.h"
+
+void fatalError() {
+    __builtin_trap();
+}
