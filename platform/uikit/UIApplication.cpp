@@ -14,10 +14,10 @@
 #include "foundation/UserDefaults.h"
 #include "uikit/EventDispatch.h"
 #include "uikit/UIDevice.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UITouch.h"
+#include "uikit/UIEvent.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
@@ -41,9 +41,7 @@ ViewRenderer& renderer() {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::shared() {
-    return sharedApp();
-}
+std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
 
 UIApplicationDelegate* UIApplication::delegate() const {
     return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
@@ -93,12 +91,10 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
 
     auto& backend = Backend::current();
     backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
-    RunLoop::main().setWaiter(
-        [](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
-        if (auto a = UIApplication::shared())
-            a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
     });
 
     // The window comes from the main interface file's initial scene before the delegate runs.
@@ -114,14 +110,13 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     app->scene_->window = app->window_;
     app->scene_->activationState = UISceneActivationState::foregroundInactive;
 
-    app->turnObserver_ =
-        RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
-            auto a = weak.lock();
-            if (!a) return;
-            for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-            if (a->window_) a->window_->layoutIfNeeded();
-            if (Backend::current().name() != "headless") a->renderIfNeeded();
-        });
+    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+        auto a = weak.lock();
+        if (!a) return;
+        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+        if (a->window_) a->window_->layoutIfNeeded();
+        if (Backend::current().name() != "headless") a->renderIfNeeded();
+    });
 
     app->delegate()->application(*app, AnyMap{});
     // The window is shown only once launching has finished.
@@ -172,8 +167,7 @@ bool UIApplication::canOpenURL(const std::string& url) const {
     return schemeAllowed(url);
 }
 
-void UIApplication::open(const std::string& url, const AnyMap&,
-                         std::function<void(bool)> completionHandler) {
+void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
     bool ok = false;
     if (isSettingsLink(url)) {
         if (Backend::current().hasFileManager()) {
@@ -189,8 +183,7 @@ void UIApplication::open(const std::string& url, const AnyMap&,
     } else {
         Console::print("Refused to open a link with an unsupported scheme: " + url);
     }
-    if (completionHandler)
-        DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
 void UIApplication::performShortcut(const std::string& type) {
@@ -200,9 +193,7 @@ void UIApplication::performShortcut(const std::string& type) {
     }
     // A quick action picked from the desktop need not be installed yet; the platform hands the
     // delegate the item by its type.
-    if (!item)
-        item =
-            std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
     if (auto d = delegate()) d->application(*this, item, [](bool) {});
 }
 
@@ -288,8 +279,7 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             becomeActive();
             break;
         case T::appearanceChanged:
-            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark
-                                           : UIUserInterfaceStyle::light);
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
             break;
     }
     frameDirty_ = true;
@@ -335,8 +325,7 @@ void UIApplication::renderIfNeeded() {
     auto scale = UIScreen::main()->scale();
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
-        Backend::current().present(img->data(), img->width(), img->height(),
-                                   img->bytesPerRow() / 4);
+        Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
     }
 }
 
@@ -363,18 +352,16 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
                 "  --device      the screen to pretend to be: %s (default: %s)\n"
                 "  --appearance  the system appearance at start\n"
-                "  --shortcut    deliver a home-screen quick action after launch (e.g. "
-                "delete_app)\n"
-                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling "
-                "(pass),\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
                 "      Escape closes a sheet\n",
                 DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
             return 0;
         }
         if (auto v = value("--device")) {
             if (!DeviceProfile::named(*v)) {
-                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n",
-                             v->c_str(), DeviceProfile::nameList().c_str());
+                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
+                             DeviceProfile::nameList().c_str());
                 return 2;
             }
             options.deviceProfile = *v;
@@ -383,8 +370,7 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
                 return 2;
             }
-            options.appearance =
-                *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
         } else if (auto v = value("--shortcut")) {
             options.shortcutType = *v;
         } else {
