@@ -99,9 +99,7 @@ std::shared_ptr<UILabel> caption(const std::string& text) {
 }  // namespace
 
 MFMailComposeViewController::MFMailComposeViewController()
-    : UINavigationController(std::make_shared<UIViewController>()) {
-    modalPresentationStyle = UIModalPresentationStyle::pageSheet;
-}
+    : UINavigationController(std::make_shared<UIViewController>()) {}
 
 MFMailComposeViewController::~MFMailComposeViewController() = default;
 

@@ -9,6 +9,7 @@
 #include "uikit/UIAlertController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
+#include "uikit/UIControl.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
@@ -101,12 +102,17 @@ std::shared_ptr<UIView> findTarget(UIWindow& window, const std::vector<std::shar
             return DriverLists::rowView(viewOfScreen(all.back()), *item, false);
         }
     }
+    std::optional<size_t> tag = quoted ? std::nullopt : indexAfter(target, "tag:");
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         auto root = viewOfScreen(*it);
         if (!root) continue;
         std::shared_ptr<UIView> found;
         walk(root, [&](const std::shared_ptr<UIView>& v) {
             if (found || !isVisible(*v, window)) return;
+            if (tag) {
+                if (std::dynamic_pointer_cast<UIControl>(v) && v->tag() == static_cast<int>(*tag)) found = v;
+                return;
+            }
             if (!quoted) {
                 if (auto name = outletName(*v); name && *name == target) found = v;
             }
