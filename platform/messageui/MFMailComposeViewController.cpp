@@ -29,6 +29,7 @@ constexpr CGFloat kMargin = 16;
 constexpr CGFloat kRowHeight = 44;
 constexpr CGFloat kCaptionGap = 6;
 constexpr double kFontSize = 17;
+constexpr double kSmallestRecipientFontSize = 13;
 // A link longer than this would not fit through a desktop's command line to the mail program.
 constexpr size_t kLongestLink = 100000;
 
@@ -288,6 +289,11 @@ void MFMailComposeViewController::layoutSheet(UIView& sheet) {
         value.setFrame({x, y, std::max<CGFloat>(0, left + width - x), kRowHeight});
     };
     row(*captions_[0], *toLabel_, top);
+    // A long address shrinks a little before it is cut short, as the recipients line does.
+    for (CGFloat size = kFontSize; size >= kSmallestRecipientFontSize; size -= 1) {
+        if (toLabel_->font()->pointSize() != size) toLabel_->setFont(UIFont::systemFont(size));
+        if (toLabel_->intrinsicContentSize().width <= toLabel_->frame().width()) break;
+    }
     hairlines_[0]->setFrame({left, top + kRowHeight - line, b.width() - left, line});
     row(*subjectCaption_, *subjectField_, top + kRowHeight);
     hairlines_[1]->setFrame({left, top + 2 * kRowHeight - line, b.width() - left, line});
