@@ -211,7 +211,8 @@ TEST_F(SDLBackendTest, WaitingLeavesEventsForPollingAndWakeEndsAWait) {
 }
 
 TEST_F(SDLBackendTest, AudioOpensAndBadFilesGiveReadableErrors) {
-    // No usable device first: a reason, and a later attempt is not refused for it.
+    // No usable device first: a reason once, then refusals that cost nothing and say nothing
+    // new, until SDL reports a device.
     std::string dummy = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string error;
@@ -219,10 +220,16 @@ TEST_F(SDLBackendTest, AudioOpensAndBadFilesGiveReadableErrors) {
     EXPECT_NE(error.find("audio"), std::string::npos) << error;
     EXPECT_EQ(backend.loadSound(VELMORAS_SOURCE_DIR "/tests/backend/fixtures/beep.mp3", error), 0);
     setenv("SDL_AUDIODRIVER", dummy.c_str(), 1);
-
     error.clear();
+    EXPECT_FALSE(backend.openAudio(error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(api.audioOpenAttempts(), 1);
+
+    api.pushAudioDeviceAdded();
+    backend.pollEvents();
     ASSERT_TRUE(backend.openAudio(error)) << error;
     EXPECT_TRUE(backend.openAudio(error));
+    EXPECT_EQ(api.audioOpenAttempts(), 2);
 
     fs::path missing = dir_ / "missing.mp3";
     fs::path damaged = dir_ / "damaged.mp3";
