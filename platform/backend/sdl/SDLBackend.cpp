@@ -22,6 +22,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -162,6 +163,7 @@ struct SDLBackend::State {
 
     // Implemented in later sections.
     void fitWindow();
+    WindowPlacement placement(int display, bool& known) const;
     double pixelsPerPoint() const;
     void openInput();
     void closeInput();
@@ -238,24 +240,35 @@ std::unique_ptr<Backend> makeSDLBackend() {
 // high-density display gets more than one coordinate a point, so the window is not a postage
 // stamp; where the system scales windows itself, the drawable is larger than the window and
 // pixelsPerPoint() follows it.
-void SDLBackend::State::fitWindow() {
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+WindowPlacement SDLBackend::State::placement(int display, bool& known) const {
     SDL_Rect bounds{};
     ScreenRect usable;
-    if (SDL_GetDisplayUsableBounds(display, &bounds) == 0) {
-        usable = {bounds.x, bounds.y, bounds.w, bounds.h};
-    }
+    known = SDL_GetDisplayUsableBounds(display, &bounds) == 0;
+    if (known) usable = {bounds.x, bounds.y, bounds.w, bounds.h};
     double preferred = 1;
     int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    if (window) {
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    }
+    // Before the window exists only the driver says whether coordinates are pixels; the
+    // drivers that scale windows themselves are the Wayland and macOS ones.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool systemScales = window ? pw != ww
+                                     : driver && (std::string_view(driver) == "wayland" ||
+                                                  std::string_view(driver) == "cocoa");
     float dpi = 0;
-    if (pw == ww && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0) {
+    if (!systemScales && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0) {
         preferred = preferredUnitsPerPoint(dpi);
     }
-    WindowPlacement p = placeWindow(widthPoints, heightPoints, usable, preferred);
+    return placeWindow(widthPoints, heightPoints, usable, preferred);
+}
+
+void SDLBackend::State::fitWindow() {
+    bool known = false;
+    WindowPlacement p = placement(std::max(0, SDL_GetWindowDisplayIndex(window)), known);
     SDL_SetWindowSize(window, p.client.w, p.client.h);
-    if (usable.w > 0) SDL_SetWindowPosition(window, p.client.x, p.client.y);
+    if (known) SDL_SetWindowPosition(window, p.client.x, p.client.y);
 }
 
 double SDLBackend::State::pixelsPerPoint() const {
@@ -322,15 +335,18 @@ bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heigh
     }
     s_->widthPoints = widthPoints;
     s_->heightPoints = heightPoints;
-    // Hidden until it has its final size and place, so it never shows anywhere else first.
-    s_->window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         widthPoints, heightPoints, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    // Made at its final size and place on the first display, hidden until it can draw: moving
+    // or resizing a window before it is shown does not reach its drawing surface everywhere.
+    bool known = false;
+    WindowPlacement p = s_->placement(0, known);
+    s_->window = SDL_CreateWindow(
+        title.c_str(), known ? p.client.x : SDL_WINDOWPOS_CENTERED,
+        known ? p.client.y : SDL_WINDOWPOS_CENTERED, p.client.w, p.client.h,
+        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!s_->window) {
         s_->lastError = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    s_->fitWindow();
     // No vsync: a present must never hold up the run loop's timers, and the loop draws only
     // when something changed.
     s_->renderer = SDL_CreateRenderer(s_->window, -1, 0);
