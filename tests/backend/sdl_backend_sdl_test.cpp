@@ -293,6 +293,30 @@ TEST_F(SDLBackendTest, AHandleStopsOnlyItsOwnStartOfASound) {
     EXPECT_EQ(backend.playSound(longSound, "freed"), 0);
 }
 
+// Every sound of the game is a new player of the same few files; the decoding is shared, but
+// each handle still ends only its own sounds, and a file changed on disk is read again.
+TEST_F(SDLBackendTest, HandlesOfOneFileShareItsDecodingAndEndOnlyTheirOwnSounds) {
+    std::string error;
+    ASSERT_TRUE(backend.openAudio(error)) << error;
+    const fs::path tone = dir_ / "tone.wav";
+    writeWav(tone, 2000);
+    const int a = backend.loadSound(tone.string(), error);
+    const int b = backend.loadSound(tone.string(), error);
+    ASSERT_NE(a, 0) << error;
+    ASSERT_NE(b, 0) << error;
+    EXPECT_NE(a, b);
+    const int playingA = backend.playSound(a, "a"), playingB = backend.playSound(b, "b");
+    backend.freeSound(a);
+    EXPECT_FALSE(backend.isPlaying(playingA));
+    EXPECT_TRUE(backend.isPlaying(playingB));
+    EXPECT_EQ(backend.playSound(a, "freed"), 0);
+
+    std::ofstream(tone, std::ios::trunc) << "no longer audio";
+    EXPECT_EQ(backend.loadSound(tone.string(), error), 0);
+    EXPECT_TRUE(backend.isPlaying(playingB)) << "the old decoding lives while it is used";
+    backend.freeSound(b);
+}
+
 TEST_F(SDLBackendTest, SensorReadingsMatchWhatTheMachineHas) {
     // Whether this machine has a sensor is its own business; what it reports must agree.
     if (!backend.hasAccelerometer()) {

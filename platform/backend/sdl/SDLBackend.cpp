@@ -21,6 +21,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string_view>
 #include <tuple>
@@ -131,9 +132,21 @@ struct SDLBackend::State {
     int64_t nextFinger = 1;
 
     bool mixerOpen = false;
-    std::map<int, Mix_Chunk*> sounds;
+    // Decoded sounds by file (path, size and modification time), shared by the handles made
+    // from the same file and kept a while after the last one goes: the game makes a player
+    // for every sound it plays, and decoding an MP3 again would hold up the frame it goes
+    // with.
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        int users = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, Decoded> decoded;
+    uint64_t useCount = 0;
+    std::map<int, std::string> sounds;  // handle -> its entry in decoded
     int nextSound = 1;
     std::vector<int> channelOwner;       // playback now owning each channel, 0 for none
+    std::vector<int> channelSound;       // the handle each channel last played
     std::map<int, int> playbackChannel;  // live playbacks only
     int nextPlayback = 1;
 
@@ -171,6 +184,8 @@ struct SDLBackend::State {
     std::pair<double, double> toPoints(double windowX, double windowY) const;
     void setActive(bool nowActive, std::vector<BackendEvent>& out);
     void forgetChannel(int channel);
+    Mix_Chunk* chunkOf(int sound) const;
+    void trimDecoded();
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID instance);
 };
@@ -212,7 +227,7 @@ void SDLBackend::State::closeInput() {
 SDLBackend::~SDLBackend() {
     if (s_->mixerOpen) {
         Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : s_->sounds) Mix_FreeChunk(chunk);
+        for (auto& [key, d] : s_->decoded) Mix_FreeChunk(d.chunk);
         Mix_CloseAudio();
     }
     s_->quitSubsystem(SDL_INIT_AUDIO);
@@ -339,10 +354,9 @@ bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heigh
     // or resizing a window before it is shown does not reach its drawing surface everywhere.
     bool known = false;
     WindowPlacement p = s_->placement(0, known);
-    s_->window = SDL_CreateWindow(
-        title.c_str(), known ? p.client.x : SDL_WINDOWPOS_CENTERED,
-        known ? p.client.y : SDL_WINDOWPOS_CENTERED, p.client.w, p.client.h,
-        SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    s_->window = SDL_CreateWindow(title.c_str(), known ? p.client.x : SDL_WINDOWPOS_CENTERED,
+                                  known ? p.client.y : SDL_WINDOWPOS_CENTERED, p.client.w,
+                                  p.client.h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!s_->window) {
         s_->lastError = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -643,6 +657,7 @@ bool SDLBackend::openAudio(std::string& error) {
     }
     int channels = Mix_AllocateChannels(kMixChannels);
     s_->channelOwner.assign(static_cast<size_t>(std::max(channels, 0)), 0);
+    s_->channelSound.assign(s_->channelOwner.size(), 0);
     s_->mixerOpen = true;
     s_->audioReported.clear();
     return true;
@@ -650,20 +665,65 @@ bool SDLBackend::openAudio(std::string& error) {
 
 int SDLBackend::loadSound(const std::string& path, std::string& error) {
     if (!openAudio(error)) return 0;
-    // Opened here so that a missing file is told apart from one the mixer cannot decode.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open the sound file " + path + ": " + SDL_GetError();
-        return 0;
+    // A file changed on disk is a new entry: the sound played is always the file's.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto stamp =
+        ec ? 0 : std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    std::string key =
+        ec ? std::string() : path + '\n' + std::to_string(size) + '\n' + std::to_string(stamp);
+    auto found = key.empty() ? s_->decoded.end() : s_->decoded.find(key);
+    if (found == s_->decoded.end()) {
+        // Opened here so that a missing file is told apart from one the mixer cannot decode.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            error = "cannot open the sound file " + path + ": " + SDL_GetError();
+            return 0;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+        if (!chunk) {
+            error = "cannot decode the sound file " + path + ": " + Mix_GetError();
+            return 0;
+        }
+        if (key.empty()) key = path + "\n?" + std::to_string(s_->nextSound);
+        found = s_->decoded.emplace(key, State::Decoded{chunk}).first;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
-    if (!chunk) {
-        error = "cannot decode the sound file " + path + ": " + Mix_GetError();
-        return 0;
-    }
+    ++found->second.users;
+    found->second.lastUsed = ++s_->useCount;
     int id = s_->nextSound++;
-    s_->sounds[id] = chunk;
+    s_->sounds[id] = key;
     return id;
+}
+
+Mix_Chunk* SDLBackend::State::chunkOf(int sound) const {
+    auto it = sounds.find(sound);
+    if (it == sounds.end()) return nullptr;
+    auto d = decoded.find(it->second);
+    return d == decoded.end() ? nullptr : d->second.chunk;
+}
+
+// Unused decoded sounds beyond a handful are freed, the longest unused first.
+void SDLBackend::State::trimDecoded() {
+    constexpr size_t kKeptUnused = 8;
+    for (;;) {
+        size_t unused = 0;
+        auto oldest = decoded.end();
+        for (auto it = decoded.begin(); it != decoded.end(); ++it) {
+            if (it->second.users > 0) continue;
+            ++unused;
+            if (oldest == decoded.end() || it->second.lastUsed < oldest->second.lastUsed)
+                oldest = it;
+        }
+        if (unused <= kKeptUnused) return;
+        // The mixer would go on reading a freed chunk.
+        for (int ch = 0; ch < static_cast<int>(channelOwner.size()); ++ch) {
+            if (Mix_GetChunk(ch) != oldest->second.chunk) continue;
+            Mix_HaltChannel(ch);
+            forgetChannel(ch);
+        }
+        Mix_FreeChunk(oldest->second.chunk);
+        decoded.erase(oldest);
+    }
 }
 
 void SDLBackend::State::forgetChannel(int channel) {
@@ -672,25 +732,28 @@ void SDLBackend::State::forgetChannel(int channel) {
     owner = 0;
 }
 
+// What was started through the handle ends with it; other handles of the same file play on.
 void SDLBackend::freeSound(int sound) {
     auto it = s_->sounds.find(sound);
     if (it == s_->sounds.end()) return;
-    // The mixer would go on reading a freed chunk.
     for (int ch = 0; ch < static_cast<int>(s_->channelOwner.size()); ++ch) {
-        if (Mix_GetChunk(ch) != it->second) continue;
-        Mix_HaltChannel(ch);
+        if (s_->channelSound[static_cast<size_t>(ch)] != sound) continue;
+        if (s_->channelOwner[static_cast<size_t>(ch)] != 0) Mix_HaltChannel(ch);
         s_->forgetChannel(ch);
+        s_->channelSound[static_cast<size_t>(ch)] = 0;
     }
-    Mix_FreeChunk(it->second);
+    auto d = s_->decoded.find(it->second);
+    if (d != s_->decoded.end()) --d->second.users;
     s_->sounds.erase(it);
+    s_->trimDecoded();
 }
 
 // A channel is reused as soon as its sound ends, so a handle names one start of a sound: once
 // another sound owns the channel, the old handle neither stops it nor sees it playing.
 int SDLBackend::playSound(int sound, const std::string& /*name*/) {
-    auto it = s_->sounds.find(sound);
-    if (!s_->mixerOpen || it == s_->sounds.end()) return 0;
-    int ch = Mix_PlayChannel(-1, it->second, 0);
+    Mix_Chunk* chunk = s_->chunkOf(sound);
+    if (!s_->mixerOpen || !chunk) return 0;
+    int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch < 0 || ch >= static_cast<int>(s_->channelOwner.size())) {
         if (ch >= 0) Mix_HaltChannel(ch);
         return 0;
@@ -699,6 +762,7 @@ int SDLBackend::playSound(int sound, const std::string& /*name*/) {
     if (s_->nextPlayback == INT_MAX) s_->nextPlayback = 1;
     int playback = s_->nextPlayback++;
     s_->channelOwner[static_cast<size_t>(ch)] = playback;
+    s_->channelSound[static_cast<size_t>(ch)] = sound;
     s_->playbackChannel[playback] = ch;
     return playback;
 }
