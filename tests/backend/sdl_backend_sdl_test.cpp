@@ -318,8 +318,14 @@ TEST_F(SDLBackendTest, HandlesOfOneFileShareItsDecodingAndEndOnlyTheirOwnSounds)
 }
 
 TEST_F(SDLBackendTest, SensorReadingsMatchWhatTheMachineHas) {
+    // Controllers and sensors wake a still screen every few seconds; nothing but a question
+    // about motion or rumble brings them up.
+    openWindow(DeviceProfile::defaultProfile());
+    EXPECT_FALSE(api.inputSubsystemsOpen());
     // Whether this machine has a sensor is its own business; what it reports must agree.
-    if (!backend.hasAccelerometer()) {
+    const bool has = backend.hasAccelerometer();
+    EXPECT_TRUE(api.inputSubsystemsOpen());
+    if (!has) {
         EXPECT_FALSE(backend.readAccelerometer());
     }
     EXPECT_FALSE(backend.isKeyDown("NoSuchKey"));
