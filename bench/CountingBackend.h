@@ -29,7 +29,9 @@ public:
         openWindowNs += processfigures::monotonicNs() - start;
         return opened;
     }
+    std::string windowError() const override { return inner_->windowError(); }
     void resizeWindow(int w, int h) override { inner_->resizeWindow(w, h); }
+    double pixelsPerPoint() override { return inner_->pixelsPerPoint(); }
     void present(const uint8_t* pixels, int w, int h, int stride) override {
         ++presents;
         const bool first = firstPresentEndNs == 0;

@@ -1,38 +1,58 @@
-// The floor under the start-up and memory figures: the same executable set-up and the same
-// SDL backend, but no application. It opens the default phone's window, presents one frame of
-// the default phone's size and reports as velmoras-home-start does (main_ns, backend_ns,
-// open_window_ns, first_frame_ns, rss_kb).
+// The floor under the start-up and memory figures: a program that links SDL and nothing else,
+// opens a window of the default phone's size (390x844, with the game's window flags), presents
+// one frame at the window's own pixel size, as the game now draws, and reports as
+// velmoras-home-start does (main_ns, backend_ns, open_window_ns, present_start_ns,
+// first_frame_ns, rss_kb, cpu_ms). Nothing of the game is linked, so the libraries it loads
+// (Cairo, Pango, libcurl, SDL_mixer) count against the game.
+
+#include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "ProcessFigures.h"
-#include "backend/DeviceProfile.h"
-#include "backend/sdl/SDLBackend.h"
 
-int main() {
+int main(int, char**) {
     const int64_t enteredMain = processfigures::monotonicNs();
-    const DeviceProfile& phone = DeviceProfile::defaultProfile();
-    auto backend = makeSDLBackend();
-    const int64_t backendMade = processfigures::monotonicNs();
-    if (!backend->openWindow("Velmoras", phone.widthPoints, phone.heightPoints, phone.scale)) {
-        std::fprintf(stderr, "velmoras-bare-window: no window\n");
+    constexpr int kWidth = 390, kHeight = 844;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "velmoras-bare-window: %s\n", SDL_GetError());
         return 1;
     }
+    const int64_t sdlUp = processfigures::monotonicNs();
+    SDL_Window* window =
+        SDL_CreateWindow("Velmoras", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                         kHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "velmoras-bare-window: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_ShowWindow(window);
     const int64_t windowOpen = processfigures::monotonicNs();
-    const int w = static_cast<int>(phone.widthPoints * phone.scale);
-    const int h = static_cast<int>(phone.heightPoints * phone.scale);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
     std::vector<uint32_t> frame(static_cast<size_t>(w) * h, 0xff6a1b9a);
     const int64_t presentStart = processfigures::monotonicNs();
-    backend->present(reinterpret_cast<const uint8_t*>(frame.data()), w, h, w);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_UpdateTexture(texture, nullptr, frame.data(), w * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
     const int64_t firstFrame = processfigures::monotonicNs();
     std::printf("main_ns %lld\n", static_cast<long long>(enteredMain));
-    std::printf("backend_ns %lld\n", static_cast<long long>(backendMade));
-    std::printf("open_window_ns %lld\n", static_cast<long long>(windowOpen - backendMade));
+    std::printf("backend_ns %lld\n", static_cast<long long>(sdlUp));
+    std::printf("open_window_ns %lld\n", static_cast<long long>(windowOpen - sdlUp));
     std::printf("present_start_ns %lld\n", static_cast<long long>(presentStart));
     std::printf("first_frame_ns %lld\n", static_cast<long long>(firstFrame));
     std::printf("rss_kb %ld\n", processfigures::statusKb("VmRSS"));
+    std::printf("cpu_ms %.1f\n", processfigures::cpuMs());
     std::fflush(stdout);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
     return 0;
 }

@@ -14,7 +14,7 @@
 // Output, one "key value" a line: the CLOCK_MONOTONIC moments main_ns (entered main),
 // backend_ns (SDL backend made), present_start_ns and first_frame_ns (the first present began
 // and ended), launched_ns (the launch returned), open_window_ns (the window's share of the
-// launch), rss_kb; with --rest
+// launch), rss_kb, cpu_ms (CPU time of all threads up to there); with --rest
 // rest_rss_kb, rest_hwm_kb, rest_pending_tasks; with --idle idle_presents, idle_waits,
 // idle_timed_waits, idle_cpu_ms.
 
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     std::printf("present_start_ns %lld\n", static_cast<long long>(backend.firstPresentStartNs));
     std::printf("first_frame_ns %lld\n", static_cast<long long>(backend.firstPresentEndNs));
     std::printf("rss_kb %ld\n", processfigures::statusKb("VmRSS"));
+    std::printf("cpu_ms %.1f\n", processfigures::cpuMs());
     std::printf("first_presents %d\n", backend.presents);
 
     if (rest) {

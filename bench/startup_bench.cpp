@@ -1,7 +1,7 @@
 // Whole-process figures on the real SDL backend (offscreen video unless VELMORAS_BENCH_VIDEO
 // names another driver, dummy audio), each from a child process started here:
-//   - cold start to the first frame of the home screen, against a bare program that only opens
-//     the same window through the same backend and presents one frame;
+//   - cold start to the first frame of the home screen, against a bare program that links SDL
+//     only, opens the same window and presents one frame, the two taking turns;
 //   - the memory of the home screen at rest, less the bare program's;
 //   - the work the program does over a few seconds of a still home screen on the real clock.
 // "Cold" is a fresh process; the files it reads are in the page cache, as on a second start.
@@ -111,18 +111,25 @@ void reportError(benchmark::State& state, const std::exception& e) {
     state.SkipWithError(e.what());
 }
 
-// Where the time to the first frame goes, averaged over the iterations: to_main (exec and the
-// dynamic loader), sdl_init (the backend's SDL subsystems), window (opening the window and its
-// renderer), app (from there to the first present: interface files, fonts, pictures, layout,
-// drawing; next to nothing in the bare program) and present (handing the first frame to SDL).
-void coldStart(benchmark::State& state, bool home) {
+// Cold start to the first frame, the bare SDL program and the game taking turns within each
+// iteration, so both see the same machine and page cache at the same moment. The iteration
+// time is the game's; the counters give both and their ratios (the goal: home / bare <= 1.5
+// in time and in CPU), and where the game's time goes: to_main (exec and the dynamic loader),
+// sdl_init (the backend's SDL subsystems), window (opening the window and its renderer), app
+// (from there to the first present: interface files, fonts, pictures, layout, drawing) and
+// present (handing the first frame to SDL).
+void BM_ColdStartBesideBareSDL(benchmark::State& state) {
     try {
         const auto& s = scratch();
         std::map<std::string, double> sums;
         for (auto _ : state) {
-            auto run = home ? runChild(VELMORAS_HOME_START, {"--settings", s.settings})
-                            : runChild(VELMORAS_BARE_WINDOW, {});
+            auto bare = runChild(VELMORAS_BARE_WINDOW, {});
+            auto run = runChild(VELMORAS_HOME_START, {"--settings", s.settings});
             state.SetIterationTime(run.toFirstFrameMs / 1e3);
+            sums["bare_ms"] += bare.toFirstFrameMs;
+            sums["home_ms"] += run.toFirstFrameMs;
+            sums["bare_cpu_ms"] += bare.values["cpu_ms"];
+            sums["home_cpu_ms"] += run.values["cpu_ms"];
             auto& v = run.values;
             auto ms = [&v](const char* from, const char* to) { return (v[to] - v[from]) / 1e6; };
             const double window = v["open_window_ns"] / 1e6;
@@ -131,22 +138,16 @@ void coldStart(benchmark::State& state, bool home) {
             sums["window_ms"] += window;
             sums["app_ms"] += ms("backend_ns", "present_start_ns") - window;
             sums["present_ms"] += ms("present_start_ns", "first_frame_ns");
-            sums["to_exit_ms"] += run.toExitMs;
-            sums["rss_MB"] += v["rss_kb"] / 1024;
+            sums["bare_window_ms"] += bare.values["open_window_ns"] / 1e6;
         }
         for (const auto& [name, sum] : sums) {
             state.counters[name] = sum / static_cast<double>(state.iterations());
         }
+        state.counters["time_ratio"] = sums["home_ms"] / sums["bare_ms"];
+        state.counters["cpu_ratio"] = sums["home_cpu_ms"] / sums["bare_cpu_ms"];
     } catch (const std::exception& e) {
         reportError(state, e);
     }
-}
-
-void BM_ColdStartBareWindow(benchmark::State& state) {
-    coldStart(state, false);
-}
-void BM_ColdStartHomeScreen(benchmark::State& state) {
-    coldStart(state, true);
 }
 
 // Memory of the home screen at rest less the bare program's; each iteration runs both, so
@@ -200,10 +201,9 @@ void BM_StillHomeScreenRealClock(benchmark::State& state) {
 
 }  // namespace
 
-// Bare and home alternate within one run, so both see the same machine and page cache.
-BENCHMARK(BM_ColdStartBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ColdStartHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ColdStartBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ColdStartHomeScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ColdStartBesideBareSDL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 BENCHMARK(BM_HomeScreenMemoryAtRest)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StillHomeScreenRealClock)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -20,6 +20,7 @@
 #include "services/GlobalValues.h"
 #include "services/SoundManager.h"
 #include "services/SoundNames.h"
+#include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -46,6 +47,7 @@ VM_REGISTER_CLASS(GameVC, ParentViewController) {
     c.outlet("viewWordView", &GameVC::viewWordView);
     c.outlet("imgWord", &GameVC::imgWord);
     c.outlet("lblTiltKeys", &GameVC::lblTiltKeys);
+    c.outlet("cnImgWordBottom", &GameVC::cnImgWordBottom);
 
     c.action("btnStartGame:", &GameVC::btnStartGame);
     c.action("btnBack:", &GameVC::btnBack);
@@ -139,6 +141,17 @@ void GameVC::setupView() {
     lblMainTitle->setTextColor(gradientPatternColor(lblMainTitle->frame().size));
 
     showTiltKeysWhereNeeded();
+    if (!showWords) layOutPictureAlone();
+}
+
+// Without the word the picture takes the word's room too, with the same margin at the bottom
+// as at the top, so it sits in the card's centre.
+void GameVC::layOutPictureAlone() {
+    if (!cnImgWordBottom) return;
+    cnImgWordBottom->setActive(false);
+    anchor(imgWord.get(), NSLayoutAttribute::bottom)
+        .constraint(anchor(viewWhiteBox.get(), NSLayoutAttribute::bottom), -12)
+        ->setActive(true);
 }
 
 void GameVC::showTiltKeysWhereNeeded() {

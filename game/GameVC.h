@@ -26,6 +26,7 @@ class CMAccelerometerData;
 class CMMotionError;
 class CMMotionManager;
 class CategoryDataModel;
+class NSLayoutConstraint;
 class Timer;
 class UIBarButtonItem;
 class UIButton;
@@ -98,6 +99,8 @@ public:
     Outlet<UIImageView> imgWord{"imgWord"};
     // Desktops without a motion sensor tilt with the arrow keys; this line says which.
     Outlet<UILabel> lblTiltKeys{"lblTiltKeys"};
+    // The picture's bottom against the word's top; let go when the round shows no words.
+    Outlet<NSLayoutConstraint> cnImgWordBottom{"cnImgWordBottom"};
 
     // ---- fields -------------------------------------------------------------------------------
     std::shared_ptr<Timer> timer;      // the get-ready countdown; idle until the start
@@ -123,4 +126,5 @@ private:
     void runStartSteps();
     void showCard();
     void showTiltKeysWhereNeeded();
+    void layOutPictureAlone();
 };

@@ -21,13 +21,17 @@ void AVAudioSession::setActive(bool active) {
         return;
     }
     // Asked of the backend every time rather than remembered here: the installed backend can
-    // change (tests install fresh ones), and opening an open device costs the backend nothing.
+    // change (tests install fresh ones), and the backend answers at once when its device is
+    // open or known to be missing.
     std::string error;
-    if (!Backend::current().openAudio(error)) {
-        active_ = false;
-        throw AVError(AVError::Code::deviceUnavailable,
-                      "The audio session could not be activated: " +
-                          (error.empty() ? std::string("no audio device") : error));
+    if (Backend::current().openAudio(error)) {
+        active_ = true;
+        return;
     }
-    active_ = true;
+    active_ = false;
+    // A machine without sound is told once: while the device stays missing the session stays
+    // quietly inactive and every sound is silent.
+    if (error.empty()) return;
+    throw AVError(AVError::Code::deviceUnavailable,
+                  "The audio session could not be activated: " + error);
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The application's one audio session: how its sounds mix with the machine's, and whether
 // audio is live. Activating it opens the audio device through the backend; on a machine with
-// no device that fails with an AVError, and the program carries on without sound.
+// no device the first activation fails with an AVError, later ones stay inactive without a
+// word until a new device appears, and the program carries on without sound.
 
 #include "avfoundation/AVError.h"
 
 class AVAudioSession {
-  public:
+public:
     enum class Category {
         soloAmbient,  // the platform's default
         playback,     // sound is the point of the app: it plays whatever else is going on
@@ -20,7 +21,8 @@ class AVAudioSession {
     void setCategory(Category category, Mode mode = Mode::defaultMode,
                      CategoryOptions options = CategoryOptions::none);
     // Opens the backend's audio device when activating. Throws AVError (deviceUnavailable)
-    // when there is none; the session then stays inactive. Deactivating leaves the device open.
+    // when there is none and the backend has not said so before; the session then stays
+    // inactive. Deactivating leaves the device open.
     void setActive(bool active);
 
     Category category() const { return category_; }
@@ -28,7 +30,7 @@ class AVAudioSession {
     CategoryOptions categoryOptions() const { return options_; }
     bool isActive() const { return active_; }
 
-  private:
+private:
     AVAudioSession() = default;
 
     Category category_ = Category::soloAmbient;

@@ -24,6 +24,7 @@ struct BackendEvent {
         focusLost,    // the window lost focus or was minimised
         focusGained,
         appearanceChanged,  // text: "light" or "dark"
+        densityChanged,     // the window's pixels per point changed (another display, a resize)
     };
     Type type;
     double x = 0, y = 0;
@@ -47,10 +48,15 @@ public:
 
     virtual std::string name() const = 0;
 
-    // Window. Sizes in points; scale is the device profile's pixels per point.
+    // Window. Sizes in points; scale is the device profile's pixels per point. False when no
+    // window can be opened, with the reason in windowError().
     virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) = 0;
+    virtual std::string windowError() const { return {}; }
     virtual void resizeWindow(int widthPoints, int heightPoints) = 0;
-    // Premultiplied ARGB32 pixels (Cairo's image format) at the profile's scale.
+    // The density frames should be drawn at: the window's own pixels per point, whatever the
+    // profile's scale (1 in an ordinary desktop window, 2 or 3 on a high-density display).
+    virtual double pixelsPerPoint() = 0;
+    // Premultiplied ARGB32 pixels (Cairo's image format), normally at pixelsPerPoint().
     virtual void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) = 0;
     virtual std::vector<BackendEvent> pollEvents() = 0;
     // Sleeps until an event arrives, wake() is called or the timeout passes.
@@ -59,6 +65,10 @@ public:
     virtual void setScreenSaverEnabled(bool enabled) = 0;
 
     // Audio. Handles are the backend's own; 0 means failure with a readable error.
+    // openAudio opens the device on its first call and keeps it. Without a device it fails,
+    // and later calls fail at once without looking again, until the machine reports a new
+    // audio device. error is set only when there is something new to say: a repeat of the
+    // failure already reported leaves it empty.
     virtual bool openAudio(std::string& error) = 0;
     virtual int loadSound(const std::string& path, std::string& error) = 0;
     virtual void freeSound(int sound) = 0;

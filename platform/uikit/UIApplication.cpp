@@ -1,9 +1,16 @@
 #include "uikit/UIApplication.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "backend/DeviceProfile.h"
 #include "foundation/Bundle.h"
@@ -80,6 +87,11 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     UIDevice::current()->configure(profile->idiom == DeviceIdiom::pad ? UIUserInterfaceIdiom::pad
                                                                       : UIUserInterfaceIdiom::phone,
                                    profile->modelIdentifier);
+    // No window, no game: nothing of the application is made.
+    if (!Backend::current().openWindow("Velmoras", profile->widthPoints, profile->heightPoints,
+                                       profile->scale)) {
+        return nullptr;
+    }
 
     auto app = std::make_shared<UIApplication>();
     sharedApp() = app;
@@ -89,8 +101,6 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
                           "' is not registered or is not an application delegate");
     }
 
-    auto& backend = Backend::current();
-    backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
     RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
@@ -281,6 +291,9 @@ void UIApplication::handleEvent(const BackendEvent& e) {
         case T::appearanceChanged:
             setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
             break;
+        case T::densityChanged:
+            renderer().invalidate();
+            break;
     }
     frameDirty_ = true;
 }
@@ -322,7 +335,8 @@ void UIApplication::renderIfNeeded() {
     window_->layoutIfNeeded();
     if (!frameDirty_ && !window_->hasChangesToRender()) return;
     frameDirty_ = false;
-    auto scale = UIScreen::main()->scale();
+    // The window's own density, not the phone's: a 1x desktop window gets a 1x frame.
+    auto scale = Backend::current().pixelsPerPoint();
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
         Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
@@ -335,8 +349,63 @@ bool UIApplication::writeScreenshot(const std::string& path) {
     return renderViewToPNG(*window_, path, UIScreen::main()->scale());
 }
 
+namespace {
+// SIGINT and SIGTERM end the program the way closing its window does: the run loop stops at
+// its next turn and the application is torn down in order. The handler only writes the
+// signal's number to a pipe; a watcher thread reads it and posts the stop to the main thread,
+// which wakes from its wait. A second signal finds the default action back in place and ends
+// the process at once, for a program that is stuck.
+int quitPipe[2] = {-1, -1};
+std::atomic<bool> quitRequested{false};  // for a signal that comes before the loop runs
+
+void onQuitSignal(int signal) {
+    const int saved = errno;
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] ssize_t n = ::write(quitPipe[1], &byte, 1);
+    errno = saved;
+}
+
+class QuitSignalWatch {
+public:
+    QuitSignalWatch() {
+        if (::pipe2(quitPipe, O_CLOEXEC) != 0) return;
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+        watcher_ = std::thread([] {
+            char byte = 0;
+            ssize_t n;
+            while ((n = ::read(quitPipe[0], &byte, 1)) < 0 && errno == EINTR) {
+            }
+            if (n != 1) return;
+            quitRequested = true;
+            RunLoop::main().postFromAnyThread([] { RunLoop::main().stop(); });
+        });
+    }
+    ~QuitSignalWatch() {
+        if (!watcher_.joinable()) return;
+        struct sigaction action {};
+        action.sa_handler = SIG_DFL;
+        for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+        ::close(quitPipe[1]);  // the watcher's read ends
+        watcher_.join();
+        ::close(quitPipe[0]);
+        quitPipe[0] = quitPipe[1] = -1;
+    }
+    QuitSignalWatch(const QuitSignalWatch&) = delete;
+    QuitSignalWatch& operator=(const QuitSignalWatch&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    std::thread watcher_;
+};
+}  // namespace
+
 int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                       const std::string& delegateClassName) {
+    QuitSignalWatch quitSignals;
     LaunchOptions options;
     options.delegateClassName = delegateClassName;
     for (int i = 1; i < argc; ++i) {
@@ -379,8 +448,14 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
         }
     }
     auto app = UIApplication::launch(options);
+    if (!app) {
+        std::string why = Backend::current().windowError();
+        std::fprintf(stderr, "velmoras: cannot start: %s\n",
+                     why.empty() ? "no window could be opened" : why.c_str());
+        return 1;
+    }
     app->renderIfNeeded();
-    RunLoop::main().run();
+    if (!quitRequested) RunLoop::main().run();
     UIApplication::terminateForTesting();
     return 0;
 }

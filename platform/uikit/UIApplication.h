@@ -107,7 +107,8 @@ public:
     // Starts the application the way the program does, on whatever backend is installed and
     // with whatever clock the run loop has: the device profile, the window from the main
     // interface file's initial scene, didFinishLaunching, then the window shown; runs the loop
-    // until idle. A second launch replaces the first (tests).
+    // until idle. A second launch replaces the first (tests). None when the backend cannot
+    // open a window (Backend::windowError says why); the delegate has not run then.
     static std::shared_ptr<UIApplication> launch(const LaunchOptions& options);
     // Ends the current application (tests): the window, the delegate and all screens go.
     static void terminateForTesting();

@@ -1,5 +1,6 @@
 #include "uikit/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "coregraphics/CGContext.h"
@@ -61,6 +62,16 @@ VM_REGISTER_CLASS(UILabel, UIView) {
         if (m) static_cast<UILabel&>(o).setLineBreakMode(*m);
         return m.has_value();
     });
+    c.property("adjustsFontSizeToFitWidth", [](NSObject& o, const Any& v) {
+        auto f = pv::flag(v);
+        if (f) static_cast<UILabel&>(o).setAdjustsFontSizeToFitWidth(*f);
+        return f.has_value();
+    });
+    c.property("minimumScaleFactor", [](NSObject& o, const Any& v) {
+        auto n = pv::number(v);
+        if (n) static_cast<UILabel&>(o).setMinimumScaleFactor(*n);
+        return n.has_value();
+    });
 }
 
 UILabel::UILabel() : font_(UIFont::systemFont(17)), textColor_(UIColor::black()) {
@@ -75,6 +86,7 @@ UILabel::~UILabel() = default;
 
 void UILabel::textChanged() {
     layout_.reset();
+    fittedFor_.reset();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
@@ -122,6 +134,71 @@ void UILabel::setTextAlignment(NSTextAlignment alignment) {
     setNeedsDisplay();
 }
 
+void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    adjustsFontSizeToFitWidth_ = adjusts;
+    textChanged();
+}
+
+void UILabel::setMinimumScaleFactor(CGFloat factor) {
+    minimumScaleFactor_ = std::isfinite(factor) ? std::clamp(factor, 0.0, 1.0) : 0.0;
+    textChanged();
+}
+
+// Whole lines only, and no word wider than the bounds: a word is never split to fit.
+bool UILabel::fits(CGFloat pointSize, const CGSize& size) const {
+    TextStyle style{font_->withSize(pointSize), textColor_, textAlignment_,
+                    NSLineBreakMode::byWordWrapping, 1};
+    const CGFloat slack = 1e-6;
+    auto oneLineWidth = [&](const std::string& text) {
+        TextLayout l(NSAttributedString(text), style);
+        l.layOut(0, 0);
+        return l.size();
+    };
+    if (numberOfLines_ == 1) {
+        CGSize s = oneLineWidth(text_);
+        return s.width <= size.width + slack && s.height <= size.height + slack;
+    }
+    style.numberOfLines = 0;
+    TextLayout l(NSAttributedString(text_), style);
+    l.layOut(size.width, 0);
+    if (l.size().height > size.height + slack) return false;
+    if (numberOfLines_ > 0 && l.lineCount() > numberOfLines_) return false;
+    size_t start = 0;
+    while (start < text_.size()) {
+        size_t end = text_.find_first_of(" \n", start);
+        if (end == std::string::npos) end = text_.size();
+        if (end > start &&
+            oneLineWidth(text_.substr(start, end - start)).width > size.width + slack)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<UIFont> UILabel::fontFitting(const CGSize& size) const {
+    if (!adjustsFontSizeToFitWidth_ || minimumScaleFactor_ <= 0 || attributedText_ ||
+        text_.empty() || size.width <= 0 || size.height <= 0) {
+        return font_;
+    }
+    if (fittedFor_ && fittedFor_->width == size.width && fittedFor_->height == size.height) {
+        return fittedFont_;
+    }
+    const CGFloat full = font_->pointSize();
+    CGFloat chosen = full;
+    if (!fits(full, size)) {
+        // Sizes to half a point: finer steps are not visible and cost layouts.
+        CGFloat lo = full * minimumScaleFactor_, hi = full;
+        for (int i = 0; i < 12 && hi - lo > 0.5; ++i) {
+            CGFloat mid = (lo + hi) / 2;
+            (fits(mid, size) ? lo : hi) = mid;
+        }
+        chosen = std::floor(lo * 2) / 2;
+    }
+    fittedFor_ = size;
+    fittedFont_ = chosen == full ? font_ : font_->withSize(chosen);
+    return fittedFont_;
+}
+
 void UILabel::setNumberOfLines(int lines) {
     numberOfLines_ = std::max(0, lines);
     textChanged();
@@ -138,8 +215,11 @@ void UILabel::setPreferredMaxLayoutWidth(CGFloat width) {
 }
 
 TextLayout& UILabel::layout() const {
+    auto font = fontFitting(bounds().size);
+    if (layout_ && layoutFont_ != font) layout_.reset();
     if (!layout_) {
-        TextStyle style{font_, textColor_, textAlignment_, lineBreakMode_, numberOfLines_};
+        layoutFont_ = font;
+        TextStyle style{font, textColor_, textAlignment_, lineBreakMode_, numberOfLines_};
         if (attributedText_) {
             layout_ = std::make_unique<TextLayout>(*attributedText_, style);
         } else {

@@ -3,10 +3,15 @@
 // text whose runs override them. Text sits centred vertically in the bounds; lines past
 // numberOfLines (0: as many as fit) or the bounds are cut with the line-break mode.
 //
+// With adjustsFontSizeToFitWidth, plain text is drawn at the largest size, down to
+// minimumScaleFactor of the font's, at which it fits the bounds without cutting a word; a
+// label can so be given a large font and be sized by its constraints.
+//
 // Assigning plain text replaces any attributed text. Colours may be pattern colours: a pattern
 // tiles from the label's origin, so a gradient sized to the label spans its height.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "uikit/NSAttributedString.h"
@@ -46,6 +51,13 @@ public:
     // The width multi-line text wraps at for intrinsicContentSize(); 0: the current width.
     CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(CGFloat width);
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    // 0 to 1; 0 means the font never shrinks (as on the platform), so give one with the flag.
+    CGFloat minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(CGFloat factor);
+    // The font the text is drawn with in bounds of this size: font(), or the shrunk one.
+    std::shared_ptr<UIFont> fontFitting(const CGSize& size) const;
 
     // UIView
     // The text's size, rounded up to whole pixels; zero without text.
@@ -58,6 +70,7 @@ private:
     void textChanged();
     TextLayout& layout() const;
     CGSize measure(CGFloat width) const;
+    bool fits(CGFloat pointSize, const CGSize& size) const;
 
     std::string text_;
     std::shared_ptr<NSAttributedString> attributedText_;  // null: plain text
@@ -67,7 +80,12 @@ private:
     int numberOfLines_ = 1;
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::byTruncatingTail;
     CGFloat preferredMaxLayoutWidth_ = 0;
+    bool adjustsFontSizeToFitWidth_ = false;
+    CGFloat minimumScaleFactor_ = 0;
     mutable std::unique_ptr<TextLayout> layout_;  // made on first use after each change
+    mutable std::shared_ptr<UIFont> layoutFont_;  // the font layout_ was made with
+    mutable std::optional<CGSize> fittedFor_;     // the bounds fittedFont_ was found for
+    mutable std::shared_ptr<UIFont> fittedFont_;
 };
 
 // By name ("left", "center", "right", "justified", "natural") or number, for loaders.

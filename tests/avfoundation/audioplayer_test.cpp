@@ -109,7 +109,11 @@ TEST_F(AudioPlayerTest, WithoutAnAudioDeviceTheSessionSaysWhyAndPlayersStaySilen
     EXPECT_THROW(AVAudioPlayer((folder_ / "Nowhere.mp3").string()), AVError);
     EXPECT_TRUE(backend().sounds.empty());
 
-    backend().audioAvailable = true;
+    // Asked again, the session has nothing new to say and stays inactive.
+    EXPECT_NO_THROW(session.setActive(true));
+    EXPECT_FALSE(session.isActive());
+
+    backend().audioDeviceAdded();
     session.setActive(true);
     EXPECT_TRUE(session.isActive()) << "a device that comes back is used";
 }

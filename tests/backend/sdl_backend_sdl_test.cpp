@@ -211,7 +211,8 @@ TEST_F(SDLBackendTest, WaitingLeavesEventsForPollingAndWakeEndsAWait) {
 }
 
 TEST_F(SDLBackendTest, AudioOpensAndBadFilesGiveReadableErrors) {
-    // No usable device first: a reason, and a later attempt is not refused for it.
+    // No usable device first: a reason once, then refusals that cost nothing and say nothing
+    // new, until SDL reports a device.
     std::string dummy = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     std::string error;
@@ -219,10 +220,16 @@ TEST_F(SDLBackendTest, AudioOpensAndBadFilesGiveReadableErrors) {
     EXPECT_NE(error.find("audio"), std::string::npos) << error;
     EXPECT_EQ(backend.loadSound(VELMORAS_SOURCE_DIR "/tests/backend/fixtures/beep.mp3", error), 0);
     setenv("SDL_AUDIODRIVER", dummy.c_str(), 1);
-
     error.clear();
+    EXPECT_FALSE(backend.openAudio(error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(api.audioOpenAttempts(), 1);
+
+    api.pushAudioDeviceAdded();
+    backend.pollEvents();
     ASSERT_TRUE(backend.openAudio(error)) << error;
     EXPECT_TRUE(backend.openAudio(error));
+    EXPECT_EQ(api.audioOpenAttempts(), 2);
 
     fs::path missing = dir_ / "missing.mp3";
     fs::path damaged = dir_ / "damaged.mp3";
@@ -286,9 +293,39 @@ TEST_F(SDLBackendTest, AHandleStopsOnlyItsOwnStartOfASound) {
     EXPECT_EQ(backend.playSound(longSound, "freed"), 0);
 }
 
+// Every sound of the game is a new player of the same few files; the decoding is shared, but
+// each handle still ends only its own sounds, and a file changed on disk is read again.
+TEST_F(SDLBackendTest, HandlesOfOneFileShareItsDecodingAndEndOnlyTheirOwnSounds) {
+    std::string error;
+    ASSERT_TRUE(backend.openAudio(error)) << error;
+    const fs::path tone = dir_ / "tone.wav";
+    writeWav(tone, 2000);
+    const int a = backend.loadSound(tone.string(), error);
+    const int b = backend.loadSound(tone.string(), error);
+    ASSERT_NE(a, 0) << error;
+    ASSERT_NE(b, 0) << error;
+    EXPECT_NE(a, b);
+    const int playingA = backend.playSound(a, "a"), playingB = backend.playSound(b, "b");
+    backend.freeSound(a);
+    EXPECT_FALSE(backend.isPlaying(playingA));
+    EXPECT_TRUE(backend.isPlaying(playingB));
+    EXPECT_EQ(backend.playSound(a, "freed"), 0);
+
+    std::ofstream(tone, std::ios::trunc) << "no longer audio";
+    EXPECT_EQ(backend.loadSound(tone.string(), error), 0);
+    EXPECT_TRUE(backend.isPlaying(playingB)) << "the old decoding lives while it is used";
+    backend.freeSound(b);
+}
+
 TEST_F(SDLBackendTest, SensorReadingsMatchWhatTheMachineHas) {
+    // Controllers and sensors wake a still screen every few seconds; nothing but a question
+    // about motion or rumble brings them up.
+    openWindow(DeviceProfile::defaultProfile());
+    EXPECT_FALSE(api.inputSubsystemsOpen());
     // Whether this machine has a sensor is its own business; what it reports must agree.
-    if (!backend.hasAccelerometer()) {
+    const bool has = backend.hasAccelerometer();
+    EXPECT_TRUE(api.inputSubsystemsOpen());
+    if (!has) {
         EXPECT_FALSE(backend.readAccelerometer());
     }
     EXPECT_FALSE(backend.isKeyDown("NoSuchKey"));

@@ -200,4 +200,21 @@ TEST_F(SoundManagerTest, AnAudioErrorIsPrintedAndTheChannelKeepsItsSound) {
     }
 }
 
+// A machine without sound: the device is looked for once and the player says so once; every
+// later sound is silent without looking again, until the machine reports a new device.
+TEST_F(SoundManagerTest, WithoutAnAudioDeviceItIsLookedForOnceAndToldOnce) {
+    backend().audioAvailable = false;
+    for (int i = 0; i < 20; ++i) play(i % 2 ? SoundNames::beepTimer : SoundNames::correct);
+    EXPECT_EQ(backend().audioOpenAttempts, 1);
+    EXPECT_EQ(console(), std::vector<std::string>{"The audio session could not be activated: "
+                                                  "no audio device is available"});
+    EXPECT_TRUE(played().empty());
+
+    backend().audioDeviceAdded();
+    play(SoundNames::correct);
+    EXPECT_EQ(backend().audioOpenAttempts, 2);
+    EXPECT_EQ(played(), std::vector<std::string>{SoundNames::correct});
+    EXPECT_EQ(console().size(), 1u);
+}
+
 }  // namespace

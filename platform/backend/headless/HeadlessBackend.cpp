@@ -17,7 +17,9 @@ Backend& Backend::current() {
     return *installed();
 }
 
-void Backend::install(std::unique_ptr<Backend> backend) { installed() = std::move(backend); }
+void Backend::install(std::unique_ptr<Backend> backend) {
+    installed() = std::move(backend);
+}
 
 bool HeadlessBackend::openWindow(const std::string& title, int widthPoints, int heightPoints,
                                  double scale) {
@@ -39,7 +41,8 @@ void HeadlessBackend::present(const uint8_t* pixels, int widthPx, int heightPx, 
     lastFrame.resize(static_cast<size_t>(widthPx) * heightPx * 4);
     for (int y = 0; y < heightPx; ++y) {
         std::memcpy(lastFrame.data() + static_cast<size_t>(y) * widthPx * 4,
-                    pixels + static_cast<size_t>(y) * stridePx * 4, static_cast<size_t>(widthPx) * 4);
+                    pixels + static_cast<size_t>(y) * stridePx * 4,
+                    static_cast<size_t>(widthPx) * 4);
     }
     ++frameCount;
 }
@@ -51,10 +54,16 @@ std::vector<BackendEvent> HeadlessBackend::pollEvents() {
 }
 
 bool HeadlessBackend::openAudio(std::string& error) {
+    if (audioOpen_ && audioAvailable) return true;
+    audioOpen_ = false;
+    if (audioMissing_) return false;
+    ++audioOpenAttempts;
     if (!audioAvailable) {
+        audioMissing_ = true;
         error = "no audio device is available";
         return false;
     }
+    audioOpen_ = true;
     return true;
 }
 
@@ -78,7 +87,9 @@ int HeadlessBackend::loadSound(const std::string& path, std::string& error) {
     return handle;
 }
 
-void HeadlessBackend::freeSound(int sound) { loaded_.erase(sound); }
+void HeadlessBackend::freeSound(int sound) {
+    loaded_.erase(sound);
+}
 
 int HeadlessBackend::playSound(int sound, const std::string& name) {
     if (!loaded_.count(sound)) return 0;
@@ -97,7 +108,9 @@ void HeadlessBackend::stopPlayback(int playback) {
 
 // A recorded sound plays until it is stopped: the tests care about what was cut off, not
 // about the length of each file.
-bool HeadlessBackend::isPlaying(int playback) { return playing_.count(playback) > 0; }
+bool HeadlessBackend::isPlaying(int playback) {
+    return playing_.count(playback) > 0;
+}
 
 bool HeadlessBackend::rumble(double strength, double) {
     if (!hapticsAvailable) return false;

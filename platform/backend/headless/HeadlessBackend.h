@@ -30,8 +30,11 @@ class HeadlessBackend : public Backend {
 public:
     std::string name() const override { return "headless"; }
 
-    bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) override;
+    bool openWindow(const std::string& title, int widthPoints, int heightPoints,
+                    double scale) override;
     void resizeWindow(int widthPoints, int heightPoints) override;
+    // The profile's scale, so the frames tests look at are the phone's own pixels.
+    double pixelsPerPoint() override { return windowScale; }
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
     std::vector<BackendEvent> pollEvents() override;
     void waitEvents(std::optional<double>) override {}
@@ -58,7 +61,15 @@ public:
     void inject(const BackendEvent& event) { events_.push_back(event); }
     std::optional<AccelerometerSample> accelerometer;  // none: the machine has no sensor
     std::set<std::string> keysDown;
+    // Whether the machine has an audio device. Turning it off after the device opened is the
+    // device going away; turning it back on is seen only through audioDeviceAdded(), as SDL
+    // reports a new device.
     bool audioAvailable = true;
+    void audioDeviceAdded() {
+        audioAvailable = true;
+        audioMissing_ = false;
+    }
+    int audioOpenAttempts = 0;  // times the device was really looked for
     bool hapticsAvailable = true;
     bool urlOpenerWorks = true;
     bool mailProgram = false;  // the driver's "mail yes|no"
@@ -77,6 +88,8 @@ private:
     std::deque<BackendEvent> events_;
     std::map<int, std::string> loaded_;
     std::map<int, size_t> playing_;  // playback -> index in sounds
+    bool audioOpen_ = false;
+    bool audioMissing_ = false;  // looked for, not found, and no device reported since
     int nextSound_ = 1;
     int nextPlayback_ = 1;
 };

@@ -3,7 +3,8 @@
 // Sections:
 //   1. Names and conversions   key names, points, the accelerometer's axes
 //   2. State, start and end    subsystems come up one by one, so a machine without a
-//                              controller or sensor stack still gets a window and sound
+//                              controller or sensor stack still gets a window and sound;
+//                              controllers and sensors only when something asks for them
 //   3. Window and frames
 //   4. Events and waiting
 //   5. Audio
@@ -20,12 +21,15 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "backend/DesktopHandlers.h"
+#include "backend/WindowPlacement.h"
 #include "foundation/Console.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -86,10 +90,11 @@ Viewport fitPoints(double spaceW, double spaceH, int widthPoints, int heightPoin
     return v;
 }
 
-// Title bar and frame, which the usable bounds of a display do not subtract.
-constexpr int kDecorationWidth = 16;
-constexpr int kDecorationHeight = 48;
 constexpr double kPointsPerWheelNotch = 40;
+// Controllers and sensors not asked about for this long are closed when the loop goes to
+// sleep with nothing scheduled: SDL looks for new joysticks every few seconds while they are
+// open, which would wake a still screen.
+constexpr Uint64 kInputIdleMs = 5000;
 constexpr int kMixChannels = 32;
 
 }  // namespace
@@ -120,6 +125,7 @@ struct SDLBackend::State {
     int textureWidth = 0, textureHeight = 0;
     int widthPoints = 0, heightPoints = 0;
     bool screenSaverEnabled = true;
+    double density = 0;  // pixelsPerPoint() as last told to the game
 
     bool active = true;      // focused and not minimised, as last reported to the game
     bool mouseDown = false;  // the left button is finger 0
@@ -127,12 +133,30 @@ struct SDLBackend::State {
     int64_t nextFinger = 1;
 
     bool mixerOpen = false;
-    std::map<int, Mix_Chunk*> sounds;
+    // Decoded sounds by file (path, size and modification time), shared by the handles made
+    // from the same file and kept a while after the last one goes: the game makes a player
+    // for every sound it plays, and decoding an MP3 again would hold up the frame it goes
+    // with.
+    struct Decoded {
+        Mix_Chunk* chunk = nullptr;
+        int users = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::map<std::string, Decoded> decoded;
+    uint64_t useCount = 0;
+    std::map<int, std::string> sounds;  // handle -> its entry in decoded
     int nextSound = 1;
     std::vector<int> channelOwner;       // playback now owning each channel, 0 for none
+    std::vector<int> channelSound;       // the handle each channel last played
     std::map<int, int> playbackChannel;  // live playbacks only
     int nextPlayback = 1;
 
+    bool audioMissing = false;  // looked for, not found, and no device reported since
+    std::string audioReported;  // the last audio failure told to the caller
+    int audioOpenAttempts = 0;
+
+    bool inputOpen = false;  // the controller and sensor subsystems, brought up on first use
+    Uint64 inputUsedAt = 0;  // SDL_GetTicks64 of the last question about them
     std::vector<SDL_GameController*> controllers;  // in the order they were opened
     std::vector<SDL_Sensor*> accelerometers;
 
@@ -152,45 +176,67 @@ struct SDLBackend::State {
     }
 
     // Implemented in later sections.
-    void fitWindow(bool centre);
+    void fitWindow();
+    WindowPlacement placement(int display, bool& known) const;
+    double pixelsPerPoint() const;
+    void openInput();
+    void closeInput();
     void draw();
     std::pair<double, double> toPoints(double windowX, double windowY) const;
     void setActive(bool nowActive, std::vector<BackendEvent>& out);
     void forgetChannel(int channel);
+    Mix_Chunk* chunkOf(int sound) const;
+    void trimDecoded();
     void openController(int deviceIndex);
     void closeController(SDL_JoystickID instance);
 };
 
 SDLBackend::SDLBackend() : s_(std::make_unique<State>()) {
+    // The program ends on SIGINT and SIGTERM through its own quit path (see UIApplication).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (s_->initSubsystem(SDL_INIT_EVENTS, "events")) s_->wakeEvent = SDL_RegisterEvents(1);
-    if (s_->initSubsystem(SDL_INIT_GAMECONTROLLER, "game controllers")) {
-        for (int i = 0; i < SDL_NumJoysticks(); ++i) s_->openController(i);
+}
+
+void SDLBackend::State::openInput() {
+    inputUsedAt = SDL_GetTicks64();
+    if (inputOpen) return;
+    inputOpen = true;
+    if (initSubsystem(SDL_INIT_GAMECONTROLLER, "game controllers")) {
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
     }
-    if (s_->initSubsystem(SDL_INIT_SENSOR, "sensors")) {
+    if (initSubsystem(SDL_INIT_SENSOR, "sensors")) {
         for (int i = 0; i < SDL_NumSensors(); ++i) {
             if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-            if (SDL_Sensor* sensor = SDL_SensorOpen(i)) s_->accelerometers.push_back(sensor);
+            if (SDL_Sensor* sensor = SDL_SensorOpen(i)) accelerometers.push_back(sensor);
         }
     }
     // A missing controller or sensor stack is not a failure of the program.
-    s_->lastError.clear();
+    lastError.clear();
+}
+
+void SDLBackend::State::closeInput() {
+    if (!inputOpen) return;
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    for (SDL_Sensor* sensor : accelerometers) SDL_SensorClose(sensor);
+    controllers.clear();
+    accelerometers.clear();
+    quitSubsystem(SDL_INIT_SENSOR);
+    quitSubsystem(SDL_INIT_GAMECONTROLLER);
+    inputOpen = false;
 }
 
 SDLBackend::~SDLBackend() {
     if (s_->mixerOpen) {
         Mix_HaltChannel(-1);
-        for (auto& [id, chunk] : s_->sounds) Mix_FreeChunk(chunk);
+        for (auto& [key, d] : s_->decoded) Mix_FreeChunk(d.chunk);
         Mix_CloseAudio();
     }
     s_->quitSubsystem(SDL_INIT_AUDIO);
-    for (SDL_GameController* c : s_->controllers) SDL_GameControllerClose(c);
-    for (SDL_Sensor* sensor : s_->accelerometers) SDL_SensorClose(sensor);
+    s_->closeInput();
     if (s_->texture) SDL_DestroyTexture(s_->texture);
     if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
     if (s_->window) SDL_DestroyWindow(s_->window);
     s_->quitSubsystem(SDL_INIT_VIDEO);
-    s_->quitSubsystem(SDL_INIT_SENSOR);
-    s_->quitSubsystem(SDL_INIT_GAMECONTROLLER);
     s_->quitSubsystem(SDL_INIT_EVENTS);
 }
 
@@ -205,24 +251,55 @@ std::unique_ptr<Backend> makeSDLBackend() {
 // ---------------------------------------------------------------------------------------------
 // 3. Window and frames
 
-// Sizes the window to the points, one screen coordinate a point unless the display is too
-// small, in which case both sides shrink by the same factor.
-void SDLBackend::State::fitWindow(bool centre) {
-    int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-    double f = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        f = std::min({1.0, double(usable.w - kDecorationWidth) / widthPoints,
-                      double(usable.h - kDecorationHeight) / heightPoints});
-        f = std::max(f, 0.1);
+// Sizes and places the window from its final size inside the usable area of its display
+// (see placeWindow). Where the desktop's screen coordinates are its pixels (X11), a
+// high-density display gets more than one coordinate a point, so the window is not a postage
+// stamp; where the system scales windows itself, the drawable is larger than the window and
+// pixelsPerPoint() follows it.
+WindowPlacement SDLBackend::State::placement(int display, bool& known) const {
+    SDL_Rect bounds{};
+    ScreenRect usable;
+    known = SDL_GetDisplayUsableBounds(display, &bounds) == 0;
+    if (known) usable = {bounds.x, bounds.y, bounds.w, bounds.h};
+    double preferred = 1;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    if (window) {
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
     }
-    int w = std::max(1, static_cast<int>(std::lround(widthPoints * f)));
-    int h = std::max(1, static_cast<int>(std::lround(heightPoints * f)));
-    SDL_SetWindowSize(window, w, h);
-    if (centre) {
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                              SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    // Before the window exists only the driver says whether coordinates are pixels; the
+    // drivers that scale windows themselves are the Wayland and macOS ones.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool systemScales = window ? pw != ww
+                                     : driver && (std::string_view(driver) == "wayland" ||
+                                                  std::string_view(driver) == "cocoa");
+    float dpi = 0;
+    if (!systemScales && SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) == 0) {
+        preferred = preferredUnitsPerPoint(dpi);
     }
+    return placeWindow(widthPoints, heightPoints, usable, preferred);
+}
+
+void SDLBackend::State::fitWindow() {
+    bool known = false;
+    WindowPlacement p = placement(std::max(0, SDL_GetWindowDisplayIndex(window)), known);
+    SDL_SetWindowSize(window, p.client.w, p.client.h);
+    if (known) SDL_SetWindowPosition(window, p.client.x, p.client.y);
+}
+
+double SDLBackend::State::pixelsPerPoint() const {
+    int w = 0, h = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    Viewport v = fitPoints(w, h, widthPoints, heightPoints);
+    return v.w > 0 ? v.w / widthPoints : 1;
+}
+
+double SDLBackend::pixelsPerPoint() {
+    return s_->pixelsPerPoint();
+}
+
+std::string SDLBackend::windowError() const {
+    return s_->window ? std::string() : s_->lastError;
 }
 
 std::pair<double, double> SDLBackend::State::toPoints(double windowX, double windowY) const {
@@ -255,10 +332,16 @@ bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heigh
         resizeWindow(widthPoints, heightPoints);
         return true;
     }
-    if (!(s_->initialized & SDL_INIT_VIDEO) && !s_->initSubsystem(SDL_INIT_VIDEO, "video")) {
-        Console::print(s_->lastError);
+    if (!(s_->initialized & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        s_->lastError = std::string(
+                            "there is no display to show the game on (SDL cannot start "
+                            "its video: ") +
+                        SDL_GetError() +
+                        "). Start it from a desktop session, or give it a virtual display: "
+                        "xvfb-run -a ./play";
         return false;
     }
+    s_->initialized |= SDL_INIT_VIDEO;
     // SDL turns the screen saver off when video starts, which would keep the screen awake for
     // as long as the program runs; it stays the desktop's business until the game says.
     if (s_->screenSaverEnabled) {
@@ -268,25 +351,29 @@ bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heigh
     }
     s_->widthPoints = widthPoints;
     s_->heightPoints = heightPoints;
-    s_->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  widthPoints, heightPoints, SDL_WINDOW_ALLOW_HIGHDPI);
+    // Made at its final size and place on the first display, hidden until it can draw: moving
+    // or resizing a window before it is shown does not reach its drawing surface everywhere.
+    bool known = false;
+    WindowPlacement p = s_->placement(0, known);
+    s_->window = SDL_CreateWindow(title.c_str(), known ? p.client.x : SDL_WINDOWPOS_CENTERED,
+                                  known ? p.client.y : SDL_WINDOWPOS_CENTERED, p.client.w,
+                                  p.client.h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!s_->window) {
         s_->lastError = std::string("cannot open a window: ") + SDL_GetError();
-        Console::print(s_->lastError);
         return false;
     }
-    s_->fitWindow(true);
     // No vsync: a present must never hold up the run loop's timers, and the loop draws only
     // when something changed.
     s_->renderer = SDL_CreateRenderer(s_->window, -1, 0);
     if (!s_->renderer) s_->renderer = SDL_CreateRenderer(s_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!s_->renderer) {
         s_->lastError = std::string("cannot draw in the window: ") + SDL_GetError();
-        Console::print(s_->lastError);
         SDL_DestroyWindow(s_->window);
         s_->window = nullptr;
         return false;
     }
+    SDL_ShowWindow(s_->window);
+    s_->density = s_->pixelsPerPoint();
     return true;
 }
 
@@ -294,7 +381,7 @@ void SDLBackend::resizeWindow(int widthPoints, int heightPoints) {
     if (widthPoints <= 0 || heightPoints <= 0) return;
     s_->widthPoints = widthPoints;
     s_->heightPoints = heightPoints;
-    if (s_->window) s_->fitWindow(true);
+    if (s_->window) s_->fitWindow();
 }
 
 void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
@@ -397,8 +484,18 @@ std::vector<BackendEvent> SDLBackend::pollEvents() {
                     case SDL_WINDOWEVENT_RESTORED:
                         s_->setActive(true, out);
                         break;
-                    case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+                        // Another display or size can mean another density: the game draws
+                        // its next frame at it. Until then the last frame is stretched.
+                        double density = s_->pixelsPerPoint();
+                        if (density != s_->density) {
+                            s_->density = density;
+                            out.push_back({BackendEvent::Type::densityChanged});
+                        }
+                        [[fallthrough]];
+                    }
+                    case SDL_WINDOWEVENT_EXPOSED:
                         // The game draws only on change; the desktop may need the last frame
                         // again.
                         if (s_->renderer && s_->texture) {
@@ -476,6 +573,10 @@ std::vector<BackendEvent> SDLBackend::pollEvents() {
                 out.push_back(t);
                 break;
             }
+            case SDL_AUDIODEVICEADDED:
+                // A device the machine did not have: the next sound looks for it.
+                if (!e.adevice.iscapture) s_->audioMissing = false;
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 s_->openController(e.cdevice.which);
                 break;
@@ -493,6 +594,10 @@ std::vector<BackendEvent> SDLBackend::pollEvents() {
 void SDLBackend::waitEvents(std::optional<double> timeoutSeconds) {
     if (!(s_->initialized & SDL_INIT_EVENTS)) return;
     if (!timeoutSeconds) {
+        // Nothing scheduled: no round is running, and a still screen should sleep soundly.
+        if (s_->inputOpen && SDL_GetTicks64() - s_->inputUsedAt >= kInputIdleMs) {
+            s_->closeInput();
+        }
         SDL_WaitEvent(nullptr);
         return;
     }
@@ -526,43 +631,100 @@ bool SDLBackend::isKeyDown(const std::string& key) {
 // ---------------------------------------------------------------------------------------------
 // 5. Audio
 
+// Looking for a device that is not there costs the audio drivers a long while (connecting to
+// a sound server, probing cards, each with its own complaints on the terminal), so a failure
+// is remembered: later calls fail at once until SDL reports a new output device. The audio
+// subsystem stays up after a failed open for that report to come; when the subsystem itself
+// cannot start, no report can come and the machine stays silent.
 bool SDLBackend::openAudio(std::string& error) {
     if (s_->mixerOpen) return true;
+    if (s_->audioMissing) return false;
+    ++s_->audioOpenAttempts;
+    std::string failure;
     if (!(s_->initialized & SDL_INIT_AUDIO) && !s_->initSubsystem(SDL_INIT_AUDIO, "audio")) {
-        error = "no audio device is available: " + std::string(SDL_GetError());
-        return false;
+        failure = "no audio device is available: " + std::string(SDL_GetError());
+    } else {
+        // Loads the MP3 decoder now rather than on the first sound; without it WAV still plays
+        // and loadSound says why an MP3 does not.
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            failure = "cannot open the audio device: " + std::string(Mix_GetError());
+        }
     }
-    // Loads the MP3 decoder now rather than on the first sound; without it WAV still plays and
-    // loadSound says why an MP3 does not.
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = "cannot open the audio device: " + std::string(Mix_GetError());
-        // Brought down so that the next attempt looks for devices afresh.
-        s_->quitSubsystem(SDL_INIT_AUDIO);
+    if (!failure.empty()) {
+        s_->audioMissing = true;
+        if (failure != s_->audioReported) error = s_->audioReported = failure;
         return false;
     }
     int channels = Mix_AllocateChannels(kMixChannels);
     s_->channelOwner.assign(static_cast<size_t>(std::max(channels, 0)), 0);
+    s_->channelSound.assign(s_->channelOwner.size(), 0);
     s_->mixerOpen = true;
+    s_->audioReported.clear();
     return true;
 }
 
 int SDLBackend::loadSound(const std::string& path, std::string& error) {
     if (!openAudio(error)) return 0;
-    // Opened here so that a missing file is told apart from one the mixer cannot decode.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        error = "cannot open the sound file " + path + ": " + SDL_GetError();
-        return 0;
+    // A file changed on disk is a new entry: the sound played is always the file's.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const auto stamp =
+        ec ? 0 : std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+    std::string key =
+        ec ? std::string() : path + '\n' + std::to_string(size) + '\n' + std::to_string(stamp);
+    auto found = key.empty() ? s_->decoded.end() : s_->decoded.find(key);
+    if (found == s_->decoded.end()) {
+        // Opened here so that a missing file is told apart from one the mixer cannot decode.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            error = "cannot open the sound file " + path + ": " + SDL_GetError();
+            return 0;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+        if (!chunk) {
+            error = "cannot decode the sound file " + path + ": " + Mix_GetError();
+            return 0;
+        }
+        if (key.empty()) key = path + "\n?" + std::to_string(s_->nextSound);
+        found = s_->decoded.emplace(key, State::Decoded{chunk}).first;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
-    if (!chunk) {
-        error = "cannot decode the sound file " + path + ": " + Mix_GetError();
-        return 0;
-    }
+    ++found->second.users;
+    found->second.lastUsed = ++s_->useCount;
     int id = s_->nextSound++;
-    s_->sounds[id] = chunk;
+    s_->sounds[id] = key;
     return id;
+}
+
+Mix_Chunk* SDLBackend::State::chunkOf(int sound) const {
+    auto it = sounds.find(sound);
+    if (it == sounds.end()) return nullptr;
+    auto d = decoded.find(it->second);
+    return d == decoded.end() ? nullptr : d->second.chunk;
+}
+
+// Unused decoded sounds beyond a handful are freed, the longest unused first.
+void SDLBackend::State::trimDecoded() {
+    constexpr size_t kKeptUnused = 8;
+    for (;;) {
+        size_t unused = 0;
+        auto oldest = decoded.end();
+        for (auto it = decoded.begin(); it != decoded.end(); ++it) {
+            if (it->second.users > 0) continue;
+            ++unused;
+            if (oldest == decoded.end() || it->second.lastUsed < oldest->second.lastUsed)
+                oldest = it;
+        }
+        if (unused <= kKeptUnused) return;
+        // The mixer would go on reading a freed chunk.
+        for (int ch = 0; ch < static_cast<int>(channelOwner.size()); ++ch) {
+            if (Mix_GetChunk(ch) != oldest->second.chunk) continue;
+            Mix_HaltChannel(ch);
+            forgetChannel(ch);
+        }
+        Mix_FreeChunk(oldest->second.chunk);
+        decoded.erase(oldest);
+    }
 }
 
 void SDLBackend::State::forgetChannel(int channel) {
@@ -571,25 +733,28 @@ void SDLBackend::State::forgetChannel(int channel) {
     owner = 0;
 }
 
+// What was started through the handle ends with it; other handles of the same file play on.
 void SDLBackend::freeSound(int sound) {
     auto it = s_->sounds.find(sound);
     if (it == s_->sounds.end()) return;
-    // The mixer would go on reading a freed chunk.
     for (int ch = 0; ch < static_cast<int>(s_->channelOwner.size()); ++ch) {
-        if (Mix_GetChunk(ch) != it->second) continue;
-        Mix_HaltChannel(ch);
+        if (s_->channelSound[static_cast<size_t>(ch)] != sound) continue;
+        if (s_->channelOwner[static_cast<size_t>(ch)] != 0) Mix_HaltChannel(ch);
         s_->forgetChannel(ch);
+        s_->channelSound[static_cast<size_t>(ch)] = 0;
     }
-    Mix_FreeChunk(it->second);
+    auto d = s_->decoded.find(it->second);
+    if (d != s_->decoded.end()) --d->second.users;
     s_->sounds.erase(it);
+    s_->trimDecoded();
 }
 
 // A channel is reused as soon as its sound ends, so a handle names one start of a sound: once
 // another sound owns the channel, the old handle neither stops it nor sees it playing.
 int SDLBackend::playSound(int sound, const std::string& /*name*/) {
-    auto it = s_->sounds.find(sound);
-    if (!s_->mixerOpen || it == s_->sounds.end()) return 0;
-    int ch = Mix_PlayChannel(-1, it->second, 0);
+    Mix_Chunk* chunk = s_->chunkOf(sound);
+    if (!s_->mixerOpen || !chunk) return 0;
+    int ch = Mix_PlayChannel(-1, chunk, 0);
     if (ch < 0 || ch >= static_cast<int>(s_->channelOwner.size())) {
         if (ch >= 0) Mix_HaltChannel(ch);
         return 0;
@@ -598,6 +763,7 @@ int SDLBackend::playSound(int sound, const std::string& /*name*/) {
     if (s_->nextPlayback == INT_MAX) s_->nextPlayback = 1;
     int playback = s_->nextPlayback++;
     s_->channelOwner[static_cast<size_t>(ch)] = playback;
+    s_->channelSound[static_cast<size_t>(ch)] = sound;
     s_->playbackChannel[playback] = ch;
     return playback;
 }
@@ -642,6 +808,7 @@ void SDLBackend::State::closeController(SDL_JoystickID instance) {
 }
 
 bool SDLBackend::rumble(double strength, double seconds) {
+    s_->openInput();
     double level = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
     double ms = std::isfinite(seconds) ? std::clamp(seconds * 1000, 1.0, 10000.0) : 1.0;
     auto motor = static_cast<Uint16>(std::lround(level * 0xFFFF));
@@ -665,11 +832,13 @@ bool isReading(const float v[3]) {
 }  // namespace
 
 bool SDLBackend::hasAccelerometer() {
+    s_->openInput();
     return !s_->accelerometers.empty() ||
            std::any_of(s_->controllers.begin(), s_->controllers.end(), controllerHasAccelerometer);
 }
 
 std::optional<AccelerometerSample> SDLBackend::readAccelerometer() {
+    s_->openInput();
     float v[3] = {0, 0, 0};
     if (!s_->accelerometers.empty()) {
         SDL_SensorUpdate();
@@ -789,4 +958,25 @@ uint32_t SDLBackendTestApi::drawnCentrePixel() {
     if (SDL_RenderReadPixels(s.renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
         return 0;
     return pixel;
+}
+
+void SDLBackendTestApi::pushAudioDeviceAdded() {
+    SDL_Event e{};
+    e.type = SDL_AUDIODEVICEADDED;
+    e.adevice.which = 0;
+    e.adevice.iscapture = 0;
+    SDL_PushEvent(&e);
+}
+
+int SDLBackendTestApi::audioOpenAttempts() const {
+    return backend_.s_->audioOpenAttempts;
+}
+
+bool SDLBackendTestApi::inputSubsystemsOpen() const {
+    return backend_.s_->inputOpen;
+}
+
+void SDLBackendTestApi::windowPosition(int& x, int& y) const {
+    x = y = 0;
+    if (backend_.s_->window) SDL_GetWindowPosition(backend_.s_->window, &x, &y);
 }

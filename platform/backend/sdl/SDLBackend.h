@@ -1,20 +1,26 @@
 #pragma once
 // The backend of the desktop program, on SDL2 and SDL_mixer.
 //
-// Implemented: one window of the device profile's size in points, shrunk uniformly to fit the
-//   desktop display and drawn at the display's own pixel density (the frame is scaled to the
-//   drawable with linear filtering, letterboxed if the window manager imposes another aspect);
+// Implemented: one window of the device profile's size in points, placed from its final size
+//   inside the display's usable area and shrunk uniformly where it does not fit (a high-density
+//   display whose coordinates are pixels gets 2 or 3 of them a point); frames are drawn at the
+//   window's own pixels per point and scaled to the drawable with linear filtering, letterboxed
+//   if the window manager imposes another aspect; densityChanged when that density changes;
 //   mouse (left button) and touch as fingers in window points; wheel; the named keys and
 //   letters; text input; quit; focus and minimise as focusLost/focusGained (one event per
 //   change); waiting on the event queue without losing events, woken from any thread; the
-//   screen saver; SDL_mixer audio with one free channel per sound and playback handles that a
+//   screen saver; SDL_mixer audio, opened once, with a missing device remembered until SDL
+//   reports a new one, one free channel per sound and playback handles that a
 //   later sound on the same channel cannot be stopped through; rumble on the first game
 //   controller that can; links through SDL_OpenURL (a mail program and a file manager
-//   where the desktop's associations name an installed one); the accelerometer from a device sensor, else
-//   from a game controller's motion sensor; keys held, for the keyboard tilt.
+//   where the desktop's associations name an installed one); the accelerometer from a device
+//   sensor, else from a game controller's motion sensor, with the controller and sensor
+//   subsystems started on the first question about them and closed when the loop sleeps with
+//   nothing scheduled after a few seconds without one; keys held, for the keyboard tilt.
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
-//   SDL does not know as game controllers; sensors attached after start (SDL has no event).
+//   SDL does not know as game controllers; sensors attached while the subsystems are open (SDL
+//   has no event); an audio device removed while open (its sounds go silent).
 //
 // This header includes no SDL header, so the program's main can include it.
 
@@ -25,7 +31,7 @@
 #include "backend/Backend.h"
 
 class SDLBackend : public Backend {
-  public:
+public:
     // What the window really is on this desktop; for logs and the smoke tests.
     struct WindowInfo {
         int windowWidth = 0, windowHeight = 0;      // in the desktop's screen coordinates
@@ -47,7 +53,9 @@ class SDLBackend : public Backend {
     std::string name() const override { return "sdl"; }
     bool openWindow(const std::string& title, int widthPoints, int heightPoints,
                     double scale) override;
+    std::string windowError() const override;
     void resizeWindow(int widthPoints, int heightPoints) override;
+    double pixelsPerPoint() override;
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
     // user, x and y the pointer in points.
@@ -69,7 +77,7 @@ class SDLBackend : public Backend {
     std::optional<AccelerometerSample> readAccelerometer() override;
     bool isKeyDown(const std::string& key) override;
 
-  private:
+private:
     friend class SDLBackendTestApi;
     struct State;
     std::unique_ptr<State> s_;  // every SDL object and handle table
@@ -84,7 +92,7 @@ AccelerometerSample accelerometerSampleFromSDL(double x, double y, double z);
 // Raw SDL input for the smoke tests, which may not include SDL headers. Positions are in the
 // window's screen coordinates; finger positions are 0..1 across the window, as SDL gives them.
 class SDLBackendTestApi {
-  public:
+public:
     enum class FingerPhase { down, move, up };
     enum class WindowChange { focusLost, focusGained, minimized, restored };
 
@@ -95,7 +103,13 @@ class SDLBackendTestApi {
     void pushWindowChange(WindowChange change);
     // The colour (0xAARRGGBB) at the centre of the drawable after drawing the last frame.
     uint32_t drawnCentrePixel();
+    // SDL's report of a new audio output device.
+    void pushAudioDeviceAdded();
+    int audioOpenAttempts() const;
+    bool inputSubsystemsOpen() const;
+    // The window's place in the desktop's screen coordinates.
+    void windowPosition(int& x, int& y) const;
 
-  private:
+private:
     SDLBackend& backend_;
 };
