@@ -104,6 +104,7 @@ struct ImageLoader::Core {
 
     void deliver(const Waiter& waiter, const std::shared_ptr<UIImage>& image,
                  std::optional<HostedError> error, CacheType cacheType) {
+        --pending;
         if (waiter.hasView) {
             auto view = waiter.view.lock();
             if (view && !isLatest(view, waiter.ticket)) {
@@ -140,6 +141,7 @@ struct ImageLoader::Core {
     std::map<std::string, std::vector<Waiter>> inFlight;  // by link: everyone waiting for it
     std::vector<std::pair<std::weak_ptr<UIImageView>, uint64_t>> latest;  // each view's newest
     uint64_t nextTicket = 1;
+    std::size_t pending = 0;
 };
 
 // ---- the loader --------------------------------------------------------------------------------
@@ -182,6 +184,7 @@ void ImageLoader::start(const std::shared_ptr<UIImageView>& view, const std::opt
                         Completion completion) {
     auto core = core_;
     Core::Waiter waiter{view, view != nullptr, core->nextTicket++, std::move(completion), url};
+    ++core->pending;
     if (view) core->noteLatest(view, waiter.ticket);
 
     auto failSoon = [core, waiter](std::string why) {
@@ -351,3 +354,5 @@ void ImageLoader::reset() {
 void ImageLoader::clearMemory() {
     core_->memory.clear();
 }
+
+std::size_t ImageLoader::pendingLoads() const { return core_->pending; }

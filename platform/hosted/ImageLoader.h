@@ -83,6 +83,9 @@ public:
     // Empties the memory cache (the disk cache stays).
     void clearMemory();
 
+    // Loads whose completion has not run yet.
+    std::size_t pendingLoads() const;
+
     const Options& options() const { return options_; }
     std::string diskFolder() const;
 
