@@ -67,8 +67,8 @@ ImageDiskCache::Lookup ImageDiskCache::read(const std::string& key, std::string&
         remove(key);
         return Lookup::damaged;
     }
-    // A hit counts as a use: trimming takes the least recently used first.
-    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+    // The age counts from the download, not from the last use, so a picture replaced at the
+    // same link is fetched again within the age limit.
     return Lookup::hit;
 }
 

@@ -5,8 +5,8 @@
 // An entry is a short header (a magic line, then the body's length and checksum) and the
 // body as it came. An entry that fails the check, or is older than the age limit, counts as
 // missing and its file goes; writes are atomic (temporary file, flush, rename), and after each
-// the oldest entries go until the folder fits its byte budget. Safe from any thread: it keeps
-// no state but its settings, and two writers of one entry leave one whole copy.
+// the entries downloaded longest ago go until the folder fits its byte budget. Safe from any
+// thread: it keeps no state but its settings, and two writers of one entry leave one whole copy.
 
 #include <cstddef>
 #include <cstdint>

@@ -507,6 +507,7 @@ TEST_F(BrandingBannerTest, ABannerWithoutAUsableLinkLogsTheTapAndOpensNothing) {
         {"no app_url", Any()},
         {"an empty one", Any(std::string())},
         {"one with blanks", Any(std::string("https://example.com/a b"))},
+        {"a number", Any(12)},  // read as the text "12", which no opener takes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -364,3 +364,27 @@ TEST_F(ImageLoaderTest, ShuttingDownEndsALoadInFlightWithOneCancelledCompletion)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, TheDiskCacheKeepsToItsBudgetAndAgeLimit) {
+    const std::string entry(1000, 'p');
+    const size_t fileSize = ImageDiskCache::encode(entry).size();
+    ImageDiskCache disk(cacheFolder, 2 * fileSize, 3600);
+    for (const char* key : {"a", "b", "c"}) {
+        ASSERT_TRUE(disk.write(key, entry));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // distinct file times
+    }
+    std::string bytes;
+    EXPECT_EQ(disk.read("a", bytes), ImageDiskCache::Lookup::miss);  // the oldest went
+    EXPECT_EQ(disk.read("b", bytes), ImageDiskCache::Lookup::hit);
+    EXPECT_EQ(disk.read("c", bytes), ImageDiskCache::Lookup::hit);
+    EXPECT_EQ(bytes, entry);
+    EXPECT_FALSE(disk.write("huge", std::string(3 * fileSize, 'x')));
+
+    ImageDiskCache expired(cacheFolder, 2 * fileSize, 0);
+    EXPECT_EQ(expired.read("c", bytes), ImageDiskCache::Lookup::miss);
+    EXPECT_FALSE(std::filesystem::exists(disk.pathFor("c")));
+}
+
+}  // namespace
