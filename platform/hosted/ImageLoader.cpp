@@ -30,6 +30,12 @@ HostedError loadError(HostedError::Code code, std::string description) {
     return HostedError{kDomain, code, std::move(description)};
 }
 
+// The reasons of curl and the decoders come with or without a full stop.
+std::string sentence(std::string text) {
+    if (text.empty() || text.back() != '.') text += '.';
+    return text;
+}
+
 std::string lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -304,7 +310,7 @@ ImageLoader::Outcome ImageLoader::work(const Job& job) {
         return Outcome{nullptr, 1,
                        loadError(response.badAddress ? HostedError::Code::badAddress
                                                      : HostedError::Code::unreachable,
-                                 *response.transportError + "."),
+                                 sentence(*response.transportError)),
                        CacheType::none};
     }
     if (!response.succeeded()) {
@@ -317,7 +323,7 @@ ImageLoader::Outcome ImageLoader::work(const Job& job) {
     std::string why;
     Outcome fetched = decoded(response.body, CacheType::none, why);
     if (!fetched.bitmap) {
-        return Outcome{nullptr, 1, loadError(HostedError::Code::badReply, why + "."),
+        return Outcome{nullptr, 1, loadError(HostedError::Code::badReply, sentence(why)),
                        CacheType::none};
     }
     if (job.remote) disk.write(job.key, response.body);
@@ -355,4 +361,6 @@ void ImageLoader::clearMemory() {
     core_->memory.clear();
 }
 
-std::size_t ImageLoader::pendingLoads() const { return core_->pending; }
+std::size_t ImageLoader::pendingLoads() const {
+    return core_->pending;
+}

@@ -77,7 +77,7 @@ protected:
         ImageLoader::Options o;
         o.diskFolder = cacheFolder;
         o.maxBodyBytes = maxBodyBytes;
-        o.maxSide = 1024;
+        o.maxSide = 2048;
         o.connectTimeoutSeconds = 1;
         o.timeoutSeconds = 1;
         return std::make_unique<ImageLoader>(o);
@@ -194,7 +194,7 @@ TEST_F(ImageLoaderTest, EachFailureCompletesOnceWithNoneAndOneConsoleLine) {
         if (r.path == "/garbage.png") return TestHttpServer::Response{200, "<html>hello</html>"};
         if (r.path == "/huge.png")
             return TestHttpServer::Response{200, png + std::string(100000, 'x')};
-        if (r.path == "/wide.png") return TestHttpServer::Response{200, pngHeaderOnly(2000, 10)};
+        if (r.path == "/wide.png") return TestHttpServer::Response{200, pngHeaderOnly(3000, 10)};
         return TestHttpServer::Response{200, "", true};  // never answers
     });
     struct Case {
@@ -211,7 +211,7 @@ TEST_F(ImageLoaderTest, EachFailureCompletesOnceWithNoneAndOneConsoleLine) {
         {"too large a body", URL::fromString(server.url() + "/huge.png"),
          HostedError::Code::unreachable, "larger than 65536 bytes"},
         {"too many pixels", URL::fromString(server.url() + "/wide.png"),
-         HostedError::Code::badReply, "2000 x 10"},
+         HostedError::Code::badReply, "3000 x 10"},
         {"time-out", URL::fromString(server.url() + "/silent.png"), HostedError::Code::unreachable,
          "timed out"},
         {"unreachable host",

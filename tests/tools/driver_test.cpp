@@ -116,7 +116,9 @@ TEST(DriverTest, TheBannerIsSetUpDumpedAndTappedFromAScript) {
     RunLoop::main().runUntil([] { return ImageLoader::shared().pendingLoads() == 0; }, 5);
     driver.runScript("wait 2\n");
     auto viewNamed = [&](const std::string& outlet) {
-        for (const auto& v : *driver.dump()["views"].asList()) {
+        const Any dump = driver.dump();
+        const Any views = dump["views"];  // operator[] hands out a copy: keep it
+        for (const auto& v : *views.asList()) {
             if (v["outlet"].isText() && *v["outlet"].asText() == outlet) return v;
         }
         return Any();
