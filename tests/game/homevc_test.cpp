@@ -10,7 +10,9 @@
 
 #include "app/AppDelegate.h"
 #include "content/CategoryDataModel.h"
+#include "foundation/Bundle.h"
 #include "foundation/Console.h"
+#include "foundation/FileSystem.h"
 #include "foundation/RunLoop.h"
 #include "game/HomeCollCell.h"
 #include "game/PowerUserVCDelegate.h"
@@ -20,6 +22,7 @@
 #include "hosted/HostedServices.h"
 #include "hosted/ImageLoader.h"
 #include "hosted/RemoteConfig.h"
+#include "hosted/TestHttpServer.h"
 #include "kit/WindowValues.h"
 #include "services/AddressSettings.h"
 #include "services/AnalyticsEvents.h"
@@ -594,6 +597,49 @@ TEST_F(BrandingBannerTest, TheShownBannerOnASmallPhoneAndATablet) {
         EXPECT_GE(close->bounds().height(), 44);
         app->shot(testOutputPath(std::string("home-banner-") + device + ".png"));
     }
+}
+
+TEST_F(BrandingBannerTest, ARealHostServesTheFlagTheDocumentAndThePicture) {
+    std::string png;
+    ASSERT_TRUE(FileSystem::readFile(*Bundle::main().path("branding-banner", "png"), png));
+    std::string base;
+    TestHttpServer server([&](const TestHttpServer::Request& r) {
+        if (r.path == "/config") {
+            return TestHttpServer::Response{200, R"({"values": {"show_branding_image": true}})"};
+        }
+        if (r.path == "/db/BrandingHomePage") {
+            return TestHttpServer::Response{
+                200,
+                R"({"documents": [{"id": "a", "fields": {"app_url": "https://example.com/more", )"
+                R"("image_url": ")" +
+                    base + R"(/banner.png"}}]})"};
+        }
+        if (r.path == "/banner.png") return TestHttpServer::Response{200, png};
+        return TestHttpServer::Response{404, ""};
+    });
+    base = server.url();
+    launchHome();
+    HostedConfiguration hosts = HostedServices::configuration();
+    hosts.databaseAddress = base + "/db";
+    hosts.remoteConfigAddress = base + "/config";
+    HostedServices::configure(hosts);
+    FirebaseService::shared().fetchRemoteConfig();
+    ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, true));
+
+    rebuildHome();
+    RunLoop::main().runUntil([&] { return !home()->viewBranding->isHidden(); }, 5);
+    ASSERT_FALSE(home()->viewBranding->isHidden());
+    EXPECT_TRUE(home()->imgBrandImage->image());
+    app->tap("btnGoToAppStore");
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://example.com/more"});
+    // The next home screen takes the picture from the caches: the host saw it asked for once.
+    rebuildHome();
+    RunLoop::main().runUntil([&] { return !home()->viewBranding->isHidden(); }, 5);
+    EXPECT_TRUE(home()->imgBrandImage->image());
+    const auto requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& r) { return r.path == "/banner.png"; }),
+              1);
 }
 
 }  // namespace
