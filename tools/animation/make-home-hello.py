@@ -16,15 +16,15 @@ SIZE = 120
 TOP = [162 / 255, 12 / 255, 121 / 255]
 BOTTOM = [32 / 255, 29 / 255, 219 / 255]
 WHITE = [1, 1, 1, 1]
-SUN = [1, 0.78, 0.2, 1]
 
 
 def still(value):
     return {"a": 0, "k": value}
 
 
-def moving(*keys):
-    """keys: (frame, value) pairs; eased in and out between them."""
+def moving(*keys, spatial=False):
+    """keys: (frame, value) pairs; eased in and out between them. A position (spatial) moves
+    along a straight line, given by tangents of zero."""
     out = []
     for (t, v), nxt in zip(keys, list(keys[1:]) + [None]):
         v = v if isinstance(v, list) else [v]
@@ -32,6 +32,8 @@ def moving(*keys):
         if nxt is not None:
             e = nxt[1] if isinstance(nxt[1], list) else [nxt[1]]
             key.update({"e": e, "i": {"x": [0.35], "y": [1]}, "o": {"x": [0.6], "y": [0]}})
+            if spatial:
+                key.update({"to": [0] * len(v), "ti": [0] * len(v)})
         out.append(key)
     return {"a": 1, "k": out}
 
@@ -85,7 +87,7 @@ smile = group("smile", [
 ])
 # The face looks left and back before the wink.
 face = group("face", [left_eye, right_eye, smile],
-             {**transform(), "p": moving((10, [0, 0]), (15, [-4, 1]), (21, [0, 0]))})
+             {**transform(), "p": moving((10, [0, 0]), (15, [-4, 1]), (21, [0, 0]), spatial=True)})
 
 card_layer = layer(2, "card", [face, card], layer_transform(
     [60, 62],
@@ -94,24 +96,10 @@ card_layer = layer(2, "card", [face, card], layer_transform(
 ))
 
 
-def sparkle(index, dx, dy, delay):
-    """A small sun-yellow dot that flies out from behind the card and fades."""
-    return layer(index, f"sparkle {index}", [group("dot", [ellipse(8, 8), fill(SUN)])], {
-        "o": moving((delay, 0), (delay + 3, 100), (delay + 14, 0)),
-        "r": still(0),
-        "p": moving((delay, [60, 62, 0]), (delay + 14, [60 + dx, 62 + dy, 0])),
-        "a": still([0, 0, 0]),
-        "s": moving((delay, [40, 40, 100]), (delay + 6, [100, 100, 100]),
-                    (delay + 14, [50, 50, 100])),
-    })
-
-
 animation = {
     "v": "5.5.2", "fr": RATE, "ip": 0, "op": FRAMES, "w": SIZE, "h": SIZE,
     "nm": "home-hello", "ddd": 0, "assets": [],
-    "layers": [card_layer,
-               sparkle(3, -50, -38, 6), sparkle(4, 52, -34, 8), sparkle(5, -46, 40, 10),
-               sparkle(6, 48, 44, 7)],
+    "layers": [card_layer],
 }
 
 out = pathlib.Path(__file__).resolve().parents[2] / "resources" / "animations" / "home-hello.json"
