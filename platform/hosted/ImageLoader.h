@@ -46,9 +46,9 @@ public:
                            CacheType cacheType, std::optional<URL> url)>;
 
     struct Options {
-        std::size_t maxBodyBytes = 8 * 1024 * 1024;
+        std::size_t maxBodyBytes = 4 * 1024 * 1024;
         int maxSide = 4096;  // pixels
-        std::size_t memoryBytes = 24 * 1024 * 1024;
+        std::size_t memoryBytes = 8 * 1024 * 1024;
         std::size_t diskBytes = 32 * 1024 * 1024;
         double diskMaxAgeSeconds = 7 * 24 * 3600;
         // Empty: <cache folder>/images, looked up at each load (tests and the driver move it).
