@@ -41,6 +41,12 @@ std::string lowered(std::string text) {
     return text;
 }
 
+bool documentsAreLocal() {
+    if (!HostedServices::isConfigured()) return true;
+    const std::string& database = HostedServices::configuration().databaseAddress;
+    return database.empty() || HttpClient::schemeOf(database) == "file";
+}
+
 // "banner@3x.png" is a picture for three pixels a point.
 double scaleOfName(const std::string& address) {
     std::string name = address.substr(0, address.find_first_of("?#"));
@@ -206,10 +212,16 @@ void ImageLoader::start(const std::shared_ptr<UIImageView>& view, const std::opt
     const std::string key = url->absoluteString();
     const std::string scheme = lowered(url->scheme().value_or(""));
     std::string address = key;
+    if (scheme != "http" && scheme != "https" && scheme != "file" && scheme != "bundle") {
+        return failSoon("\"" + key + "\" is not an http(s), file or bundle link.");
+    }
+    const bool remote = scheme == "http" || scheme == "https";
+    if (!remote && !options_.allowLocalLinks.value_or(documentsAreLocal())) {
+        return failSoon("\"" + key +
+                        "\" points into this machine, and the documents come from a host.");
+    }
     if (scheme == "bundle") {
         address = HostedConfiguration::resolveAddress(key, Bundle::main().bundlePath());
-    } else if (scheme != "http" && scheme != "https" && scheme != "file") {
-        return failSoon("\"" + key + "\" is not an http(s), file or bundle link.");
     }
 
     if (auto image = core->memory.find(key)) {
@@ -225,7 +237,7 @@ void ImageLoader::start(const std::shared_ptr<UIImageView>& view, const std::opt
     Job job;
     job.key = key;
     job.fetchAddress = address;
-    job.remote = scheme == "http" || scheme == "https";
+    job.remote = remote;
     job.scale = scaleOfName(key);
     job.diskFolder = diskFolder();
     const bool configured = HostedServices::isConfigured();

@@ -15,6 +15,10 @@
 // limit, pictures over the side limit (read from the header, before decoding), anything that
 // is not a PNG, JPEG, GIF or WebP picture, a status outside 2xx, an unreachable host.
 //
+// Links into this machine (file and bundle) are taken only while the hosted document database
+// is itself a local folder (or none is configured), unless the options say otherwise: a
+// document served by a host must not make the program read files of its choosing.
+//
 // A link whose file name ends in @2x or @3x (before the extension) gives a picture of that
 // scale; others are at scale 1.
 //
@@ -55,6 +59,8 @@ public:
         std::string diskFolder;
         // None: the hosted services' configured time-outs.
         std::optional<double> connectTimeoutSeconds, timeoutSeconds;
+        // None: file and bundle links only while the document database is a local folder.
+        std::optional<bool> allowLocalLinks;
     };
 
     // The program's loader, with the default options.

@@ -388,3 +388,44 @@ TEST_F(ImageLoaderTest, TheDiskCacheKeepsToItsBudgetAndAgeLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, LocalLinksAreTakenOnlyWhileTheDocumentsAreLocalToo) {
+    const std::string png = fixture("picture.png");
+    TestHttpServer server([&](const TestHttpServer::Request&) {
+        return TestHttpServer::Response{200, png};
+    });
+    const std::string file = freshFolder("files") + "/banner.png";
+    ASSERT_TRUE(FileSystem::writeFileAtomically(file, png));
+    struct Case {
+        const char* name;
+        std::string database;
+        bool localAllowed;
+    };
+    const Case cases[] = {
+        {"documents from a host", server.url() + "/db", false},
+        {"documents from a folder", HostedConfiguration::fileURL(freshFolder("db")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(HostedServices::configure(configuration(c.database)));
+        auto loader = makeLoader();
+        for (const std::string& link : {HostedConfiguration::fileURL(file),
+                                        std::string("bundle:hosted/offline/branding-banner.png")}) {
+            SCOPED_TRACE(link);
+            Console::clear();
+            LoadRecord record;
+            loader->loadImage(URL::fromString(link), record.completion());
+            settle({&record});
+            EXPECT_EQ(record.image != nullptr, c.localAllowed);
+            EXPECT_EQ(Console::lines().size(), c.localAllowed ? 0u : 1u);
+        }
+        LoadRecord fromHost;
+        loader->loadImage(URL::fromString(server.url() + "/banner.png"), fromHost.completion());
+        settle({&fromHost});
+        EXPECT_TRUE(fromHost.image);
+    }
+}
+
+}  // namespace
