@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes resources/animations/home-hello.json: the little card with a face that pops onto the
-home screen, looks about, winks and settles. A vector animation in the JSON animation format
+home screen among twinkling sparks, looks about, winks and settles. A vector animation in the JSON animation format
 rlottie plays, made by hand here so it is ours to change: run this script again after an edit.
 
 120 x 120 points, 30 frames a second, 36 frames (1.2 s). The card wears the game's gradient
@@ -16,6 +16,7 @@ SIZE = 120
 TOP = [162 / 255, 12 / 255, 121 / 255]
 BOTTOM = [32 / 255, 29 / 255, 219 / 255]
 WHITE = [1, 1, 1, 1]
+SUN = [1, 0.78, 0.2, 1]
 
 
 def still(value):
@@ -96,10 +97,24 @@ card_layer = layer(2, "card", [face, card], layer_transform(
 ))
 
 
+def sparkle(index, dx, dy, delay):
+    """A small sun-yellow spark by the card that twinkles: it grows in, then shrinks away."""
+    return layer(index, f"sparkle {index}", [group("dot", [ellipse(8, 8), fill(SUN)])], {
+        "o": moving((0, 0), (delay, 0), (delay + 3, 100), (delay + 14, 0)),
+        "r": still(0),
+        "p": still([60 + dx, 62 + dy, 0]),
+        "a": still([0, 0, 0]),
+        "s": moving((0, [30, 30, 100]), (delay, [30, 30, 100]), (delay + 5, [120, 120, 100]),
+                    (delay + 14, [40, 40, 100])),
+    })
+
+
 animation = {
     "v": "5.5.2", "fr": RATE, "ip": 0, "op": FRAMES, "w": SIZE, "h": SIZE,
     "nm": "home-hello", "ddd": 0, "assets": [],
-    "layers": [card_layer],
+    "layers": [card_layer,
+               sparkle(3, -54, -40, 6), sparkle(4, 54, -36, 8), sparkle(5, -50, 42, 10),
+               sparkle(6, 52, 44, 7)],
 }
 
 out = pathlib.Path(__file__).resolve().parents[2] / "resources" / "animations" / "home-hello.json"
