@@ -11,6 +11,7 @@
 
 #include "BenchSupport.h"
 #include "foundation/RunLoop.h"
+#include "hosted/ImageLoader.h"
 
 namespace {
 
@@ -23,10 +24,23 @@ RunLoop::TaskId probeTaskId() {
     return id;
 }
 
+// Arg 1: with the branding banner shown (the offline document's picture), its load landed and
+// the home animation played out.
 void BM_StillHomeScreen10s(benchmark::State& state) {
+    const bool banner = state.range(0) == 1;
     Driver driver;
     auto& backend = benchsupport::installProgramFrames();
-    benchsupport::openHome(driver);
+    benchsupport::openHome(driver, [&] {
+        if (banner) driver.remote("show_branding_image", Any(true));
+    });
+    if (banner) {
+        RunLoop::main().runUntil([] { return ImageLoader::shared().pendingLoads() == 0; }, 5);
+        driver.wait(1);
+        if (!driver.find("imgBrandImage")) {
+            state.SkipWithError("the banner did not show");
+            return;
+        }
+    }
     int turns = 0;
     RunLoop::main().addTurnObserver([&turns] { ++turns; });
 
@@ -46,6 +60,6 @@ void BM_StillHomeScreen10s(benchmark::State& state) {
     state.counters["pending_after"] = pending / n;
     state.counters["turns"] = turnCount / n;
 }
-BENCHMARK(BM_StillHomeScreen10s)->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_StillHomeScreen10s)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 }  // namespace

@@ -29,6 +29,8 @@ VM_REGISTER_CLASS(HomeVC, ParentViewController) {
     c.outlet("collThems", &HomeVC::setCollThems);
     c.outlet("imgBrandImage", &HomeVC::imgBrandImage);
     c.outlet("viewBranding", &HomeVC::viewBranding);
+    c.action("btnClose:", &HomeVC::btnClose);
+    c.action("btnGoToAppStore:", &HomeVC::btnGoToAppStore);
 }
 
 namespace {
@@ -73,8 +75,50 @@ void HomeVC::setupView() {
         });
 }
 
-void HomeVC::handleBrandingSnapshot(const std::shared_ptr<QuerySnapshot>&,
-                                    const std::optional<HostedError>&) {}
+// ---- the branding banner ------------------------------------------------------------------------
+
+void HomeVC::handleBrandingSnapshot(const std::shared_ptr<QuerySnapshot>& snapshot,
+                                    const std::optional<HostedError>&) {
+    // The gateway has already printed a failed read; it hands over no snapshot then.
+    if (!snapshot || snapshot->isEmpty()) return;
+    const AnyMap& data = snapshot->documents().front().data();
+    appUrl = stringValue(brandingAppUrlKey, data);
+    imgUrl = stringValue(brandingImageUrlKey, data);
+    auto url = URL::fromString(imgUrl);
+
+    // The completion holds the screen, so a home screen replaced meanwhile still gets its
+    // picture on its own banner.
+    auto screen = self<HomeVC>();
+    ImageLoader::shared().setImage(
+        imgBrandImage.get(), url, nullptr,
+        [screen](std::shared_ptr<UIImage> image, std::optional<HostedError> error,
+                 ImageLoader::CacheType cacheType, std::optional<URL> link) {
+            screen->brandImageLoaded(image, error, cacheType, link);
+        });
+}
+
+void HomeVC::brandImageLoaded(const std::shared_ptr<UIImage>& image,
+                              const std::optional<HostedError>&, ImageLoader::CacheType,
+                              const std::optional<URL>&) {
+    imgBrandImage->setImage(image);
+    const bool show =
+        RemoteConfig::remoteConfig().configValue(FirebaseService::showBrandingImageKey).boolValue();
+    if (auto delegate = appDelegate(); delegate && !delegate->showHomePopup) return;
+    viewBranding->setHidden(!show);
+}
+
+void HomeVC::btnClose(const std::shared_ptr<NSObject>&) {
+    FirebaseService::logEvent(AnalyticsEvents::exitedPopup, {});
+    viewBranding->setHidden(true);
+}
+
+void HomeVC::btnGoToAppStore(const std::shared_ptr<NSObject>&) {
+    FirebaseService::logEvent(AnalyticsEvents::clickedPopup, {});
+    auto url = URL::fromString(appUrl);
+    if (!url) return;
+    if (auto application = sharedApplication())
+        application->open(url->absoluteString(), {}, nullptr);
+}
 
 void HomeVC::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) {
     ParentViewController::traitCollectionDidChange(previous);

@@ -15,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "foundation/URL.h"
 #include "game/PowerUserVCDelegate.h"
 #include "hosted/HostedError.h"
+#include "hosted/ImageLoader.h"
 #include "kit/ParentViewController.h"
 #include "uikit/UICollectionView.h"
 
 class CategoryDataModel;
 class QuerySnapshot;
 class UIBarButtonItem;
+class UIImage;
 class UIImageView;
 class UIView;
 
@@ -35,6 +38,9 @@ public:
 
     // The title of the Settings button: one glyph of the symbol font (a gear).
     static constexpr const char* settingsGlyph = "\U00100307";
+    // The banner document's fields: the banner's link and its picture's link.
+    static constexpr const char* brandingAppUrlKey = "app_url";
+    static constexpr const char* brandingImageUrlKey = "image_url";
 
     // ---- UIViewController ---------------------------------------------------------------------
     void viewDidLoad() override;
@@ -69,10 +75,21 @@ public:
     bool shouldShowPowerUserPopup() const;
     // Opens the store's write-review page outside the app.
     void openWriteReview();
-    // The end of the banner fetch. The banner does not use the document yet: it stays as the
-    // interface file has it, hidden.
+    // ---- the branding banner ------------------------------------------------------------------
+    // The end of the banner fetch: the first document gives the banner's link and the link of
+    // its picture, which is then loaded into imgBrandImage. No snapshot, or one without
+    // documents, leaves the banner as it is.
     void handleBrandingSnapshot(const std::shared_ptr<QuerySnapshot>& snapshot,
                                 const std::optional<HostedError>& error);
+    // The end of the picture load: the picture (or none) goes on the banner, and the remote flag
+    // "show_branding_image", read now, shows or hides it, picture or not.
+    void brandImageLoaded(const std::shared_ptr<UIImage>& image,
+                          const std::optional<HostedError>& error, ImageLoader::CacheType cacheType,
+                          const std::optional<URL>& url);
+    // The banner's close button: "Exited_Popup", then the banner hides for this home screen.
+    void btnClose(const std::shared_ptr<NSObject>& sender);
+    // The banner itself: "Clicked_Popup", then its link, when it is one, opens outside the app.
+    void btnGoToAppStore(const std::shared_ptr<NSObject>& sender);
 
     // Connecting the grid registers the tile's interface file for its reuse identifier.
     void setCollThems(const std::shared_ptr<UICollectionView>& collectionView);

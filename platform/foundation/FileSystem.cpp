@@ -28,6 +28,7 @@ std::string xdgFolder(const char* variable, const char* fallback) {
 
 std::string FileSystem::configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 std::string FileSystem::dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string FileSystem::cacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
 
 bool FileSystem::writeFileAtomically(const std::string& path, const std::string& contents) {
     std::error_code ec;

@@ -8,6 +8,7 @@
 #include "hosted/Analytics.h"
 #include "hosted/CrashReporter.h"
 #include "hosted/HttpClient.h"
+#include "hosted/ImageLoader.h"
 #include "hosted/RemoteConfig.h"
 
 namespace fs = std::filesystem;
@@ -162,12 +163,14 @@ void HostedServices::applyOverrides(HostedConfiguration& configuration) {
 void HostedServices::shutdown() {
     Analytics::shutdownShared();
     CrashReporter::shared().stop();
+    ImageLoader::shared().shutdown();
     HttpClient::shared().shutdown();
 }
 
 void HostedServices::reset() {
     shutdown();
     state() = State();
+    ImageLoader::shared().reset();
     RemoteConfig::remoteConfig().reset();
     Analytics::clearLoggedEvents();
 }

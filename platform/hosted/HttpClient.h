@@ -8,6 +8,7 @@
 // host can never send us into the local file system.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -23,6 +24,9 @@ struct HttpRequest {
     std::string body;  // POST only, sent as application/json
     double connectTimeoutSeconds = 5;
     double timeoutSeconds = 10;
+    // A reply body past this many bytes ends the transfer with a transport error; 0: the
+    // client's default.
+    std::size_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {

@@ -10,14 +10,19 @@
 
 #include "app/AppDelegate.h"
 #include "content/CategoryDataModel.h"
+#include "foundation/Bundle.h"
 #include "foundation/Console.h"
+#include "foundation/FileSystem.h"
 #include "foundation/RunLoop.h"
 #include "game/HomeCollCell.h"
 #include "game/PowerUserVCDelegate.h"
 #include "game/RatingAlert.h"
 #include "game/StartVC.h"
 #include "hosted/Analytics.h"
+#include "hosted/HostedServices.h"
+#include "hosted/ImageLoader.h"
 #include "hosted/RemoteConfig.h"
+#include "hosted/TestHttpServer.h"
 #include "kit/WindowValues.h"
 #include "services/AddressSettings.h"
 #include "services/AnalyticsEvents.h"
@@ -28,12 +33,14 @@
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UICollectionView.h"
+#include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UINib.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 
 namespace {
@@ -374,6 +381,265 @@ TEST_F(HomeVCTest, ATileWithoutItsPictureShowsTheNameAndPrintsIt) {
             EXPECT_EQ(lines.back().line, c.name);
         }
     }
+}
+
+// ---- the branding banner
+// -------------------------------------------------------------------------
+
+class BrandingBannerTest : public HomeVCTest {
+protected:
+    static constexpr const char* picture = "bundle:hosted/offline/branding-banner.png";
+
+    static AnyMap document(std::optional<std::string> appUrl, std::optional<std::string> imageUrl) {
+        AnyMap fields;
+        if (appUrl) fields[HomeVC::brandingAppUrlKey] = Any(*appUrl);
+        if (imageUrl) fields[HomeVC::brandingImageUrlKey] = Any(*imageUrl);
+        return fields;
+    }
+
+    // Home with the flag and the documents served; the launch's remote fetch is let in first and
+    // the root rebuilt, so the home screen under test reads the flag with the fetched value in
+    // force, as it does on a device once the fetch has landed.
+    void launchWithBanner(bool flag, const AnyList& documents, const std::string& device = "") {
+        launchHome(device, [&](AppHarness& h) {
+            h.remote(FirebaseService::showBrandingImageKey, Any(flag));
+            h.branding(documents);
+        });
+        ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, flag));
+        rebuildHome();
+    }
+    void rebuildHome() {
+        Console::clear();
+        appDelegate()->setupRootViewController();
+        app->wait(1);
+        settleLoads();
+    }
+    // The picture comes from the loader's workers, in real time.
+    static void settleLoads() {
+        RunLoop::main().runUntil([] { return ImageLoader::shared().pendingLoads() == 0; }, 5);
+        RunLoop::main().runUntilIdle();
+    }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> out;
+        for (const auto& o : app->application()->openedURLs()) out.push_back(o.url);
+        return out;
+    }
+    static long countOf(const char* event) {
+        const auto& events = Analytics::loggedEvents();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const auto& e) { return e.name == event; });
+    }
+};
+
+TEST_F(BrandingBannerTest, TheFlagAloneDecidesWhetherTheBannerShowsPictureOrNot) {
+    struct Case {
+        const char* name;
+        bool flag;
+        std::optional<std::string> imageUrl;
+        bool picture, shown;
+    };
+    const Case cases[] = {
+        {"flag off, picture loaded", false, std::string(picture), true, false},
+        {"flag on, picture loaded", true, std::string(picture), true, true},
+        {"flag on, the picture missing", true, std::string("bundle:hosted/offline/none.png"), false,
+         true},
+        {"flag on, a link that is no URL", true, std::string("not a link"), false, true},
+        {"flag on, no picture field", true, std::nullopt, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchWithBanner(c.flag, {Any(document("https://example.com/more", c.imageUrl))});
+        auto screen = home();
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->imgBrandImage->image() != nullptr, c.picture);
+        EXPECT_EQ(!screen->viewBranding->isHidden(), c.shown);
+        // The offline folder hands bundle links out as file addresses.
+        EXPECT_EQ(screen->imgUrl.empty(), !c.imageUrl);
+        // A failed picture says so once on the console, and nothing else is reported.
+        long pictureLines = 0;
+        for (const auto& l : Console::lines())
+            pictureLines += l.line.find("picture") != std::string::npos;
+        EXPECT_EQ(pictureLines, c.picture ? 0 : 1);
+        EXPECT_FALSE(app->topScreen()->presentedViewController());
+    }
+}
+
+TEST_F(BrandingBannerTest, NoDocumentOrAFailedReadLeavesTheBannerAsTheFileHasIt) {
+    for (bool failedRead : {false, true}) {
+        SCOPED_TRACE(failedRead ? "failed read" : "no documents");
+        launchHome("", [&](AppHarness& h) {
+            h.remote(FirebaseService::showBrandingImageKey, Any(true));
+            if (!failedRead) h.branding({});
+        });
+        ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, true));
+        if (failedRead) {
+            HostedConfiguration broken = HostedServices::configuration();
+            broken.databaseAddress = "file:///nonexistent/velmoras-database";
+            HostedServices::configure(broken);
+        }
+        rebuildHome();
+        auto screen = home();
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->viewBranding->isHidden());
+        EXPECT_FALSE(screen->imgBrandImage->image());
+        EXPECT_EQ(screen->appUrl, "");
+    }
+}
+
+TEST_F(BrandingBannerTest, OnlyTheFirstDocumentCountsAndItsLinkOpensOnATap) {
+    launchWithBanner(true, {Any(document("https://example.com/first", std::nullopt)),
+                            Any(document("https://example.com/second", std::string(picture)))});
+    auto screen = home();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->appUrl, "https://example.com/first");
+    EXPECT_FALSE(screen->imgBrandImage->image());
+    ASSERT_FALSE(screen->viewBranding->isHidden());
+
+    app->tap("btnGoToAppStore");
+    EXPECT_EQ(countOf(AnalyticsEvents::clickedPopup), 1);
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://example.com/first"});
+    EXPECT_FALSE(screen->viewBranding->isHidden());  // the banner stays
+}
+
+TEST_F(BrandingBannerTest, ABannerWithoutAUsableLinkLogsTheTapAndOpensNothing) {
+    struct Case {
+        const char* name;
+        Any appUrl;  // none: the field is missing
+    };
+    const Case cases[] = {
+        {"no app_url", Any()},
+        {"an empty one", Any(std::string())},
+        {"one with blanks", Any(std::string("https://example.com/a b"))},
+        {"a number", Any(12)},  // read as the text "12", which no opener takes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnyMap fields = document(std::nullopt, std::string(picture));
+        if (!c.appUrl.isNone()) fields[HomeVC::brandingAppUrlKey] = c.appUrl;
+        launchWithBanner(true, {Any(fields)});
+        app->tap("btnGoToAppStore");
+        EXPECT_EQ(countOf(AnalyticsEvents::clickedPopup), 1);
+        EXPECT_TRUE(opened().empty());
+    }
+}
+
+TEST_F(BrandingBannerTest, ClosingHidesTheBannerUntilANewHomeScreen) {
+    launchWithBanner(true, {Any(document("https://example.com/more", std::string(picture)))});
+    ASSERT_FALSE(home()->viewBranding->isHidden());
+    app->tap("btnCloseBanner");
+    EXPECT_EQ(countOf(AnalyticsEvents::exitedPopup), 1);
+    EXPECT_TRUE(home()->viewBranding->isHidden());
+    EXPECT_FALSE(app->find("btnGoToAppStore"));
+    // A visit to the set-up screen and back changes nothing.
+    app->tap("item:0");
+    app->wait(1);
+    app->tap(
+        "\x01"
+        "Close");
+    app->wait(1);
+    EXPECT_TRUE(home()->viewBranding->isHidden());
+
+    rebuildHome();
+    EXPECT_FALSE(home()->viewBranding->isHidden());
+    EXPECT_TRUE(home()->imgBrandImage->image());
+    EXPECT_TRUE(opened().empty());
+}
+
+TEST_F(BrandingBannerTest, AFlagThatLandsAfterTheLoadWaitsForTheNextHomeScreen) {
+    launchWithBanner(false, {Any(document("https://example.com/more", std::string(picture)))});
+    auto first = home();
+    ASSERT_TRUE(first->viewBranding->isHidden());
+
+    HostedServices::setOfflineRemoteValue(FirebaseService::showBrandingImageKey, Any(true));
+    FirebaseService::shared().fetchRemoteConfig();
+    ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, true));
+    app->wait(1);
+    EXPECT_TRUE(first->viewBranding->isHidden());
+
+    rebuildHome();
+    ASSERT_NE(home(), first);
+    EXPECT_FALSE(home()->viewBranding->isHidden());
+}
+
+TEST_F(BrandingBannerTest, WithoutTheHomePopupAllowedTheBannerIsLeftAlone) {
+    launchHome("",
+               [](AppHarness& h) { h.remote(FirebaseService::showBrandingImageKey, Any(true)); });
+    ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, true));
+    appDelegate()->showHomePopup = false;
+    rebuildHome();
+    EXPECT_TRUE(home()->imgBrandImage->image());  // the picture still goes on
+    EXPECT_TRUE(home()->viewBranding->isHidden());
+}
+
+TEST_F(BrandingBannerTest, TheShownBannerOnASmallPhoneAndATablet) {
+    for (const char* device : {"se", "tablet"}) {
+        SCOPED_TRACE(device);
+        launchWithBanner(true, {Any(document("https://example.com/more", std::string(picture)))},
+                         device);
+        app->wait(2);  // the animation by the title has come to rest
+        auto screen = home();
+        ASSERT_FALSE(screen->viewBranding->isHidden());
+        auto keyWindow = app->application()->keyWindow();
+        const CGRect window = keyWindow->bounds();
+        const CGRect banner =
+            screen->viewBranding->convert(screen->viewBranding->bounds(), keyWindow.get());
+        EXPECT_TRUE(window.contains(banner.origin) && banner.maxX() <= window.maxX() &&
+                    banner.maxY() <= window.maxY());
+        EXPECT_NEAR(banner.midX(), window.midX(), 0.5);
+        // The picture has pixels enough for the banner at the screen's scale.
+        auto image = screen->imgBrandImage->image();
+        ASSERT_TRUE(image);
+        EXPECT_GE(image->cgImage()->width(), banner.width() * UIScreen::main()->scale());
+        // The close button is a full finger's target.
+        auto close = app->find("btnCloseBanner");
+        ASSERT_TRUE(close);
+        EXPECT_GE(close->bounds().width(), 44);
+        EXPECT_GE(close->bounds().height(), 44);
+        app->shot(testOutputPath(std::string("home-banner-") + device + ".png"));
+    }
+}
+
+TEST_F(BrandingBannerTest, ARealHostServesTheFlagTheDocumentAndThePicture) {
+    std::string png;
+    ASSERT_TRUE(FileSystem::readFile(*Bundle::main().path("branding-banner", "png"), png));
+    std::string base;
+    TestHttpServer server([&](const TestHttpServer::Request& r) {
+        if (r.path == "/config") {
+            return TestHttpServer::Response{200, R"({"values": {"show_branding_image": true}})"};
+        }
+        if (r.path == "/db/BrandingHomePage") {
+            return TestHttpServer::Response{
+                200,
+                R"({"documents": [{"id": "a", "fields": {"app_url": "https://example.com/more", )"
+                R"("image_url": ")" +
+                    base + R"(/banner.png"}}]})"};
+        }
+        if (r.path == "/banner.png") return TestHttpServer::Response{200, png};
+        return TestHttpServer::Response{404, ""};
+    });
+    base = server.url();
+    launchHome();
+    HostedConfiguration hosts = HostedServices::configuration();
+    hosts.databaseAddress = base + "/db";
+    hosts.remoteConfigAddress = base + "/config";
+    HostedServices::configure(hosts);
+    FirebaseService::shared().fetchRemoteConfig();
+    ASSERT_TRUE(remoteFlagBecomes(FirebaseService::showBrandingImageKey, true));
+
+    rebuildHome();
+    RunLoop::main().runUntil([&] { return !home()->viewBranding->isHidden(); }, 5);
+    ASSERT_FALSE(home()->viewBranding->isHidden());
+    EXPECT_TRUE(home()->imgBrandImage->image());
+    app->tap("btnGoToAppStore");
+    EXPECT_EQ(opened(), std::vector<std::string>{"https://example.com/more"});
+    // The next home screen takes the picture from the caches: the host saw it asked for once.
+    rebuildHome();
+    RunLoop::main().runUntil([&] { return !home()->viewBranding->isHidden(); }, 5);
+    EXPECT_TRUE(home()->imgBrandImage->image());
+    const auto requests = server.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const auto& r) { return r.path == "/banner.png"; }),
+              1);
 }
 
 }  // namespace

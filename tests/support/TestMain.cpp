@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     fs::path root(tmpl);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     setenv("VELMORAS_BUNDLE", VELMORAS_BUNDLE_DIR, 0);
     Console::setEcho(false);
     Backend::install(std::make_unique<HeadlessBackend>());

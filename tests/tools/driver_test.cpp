@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/AppHarness.h"
 #include "Script.h"
 #include "foundation/RunLoop.h"
+#include "hosted/ImageLoader.h"
+#include "support/AppHarness.h"
 #include "uikit/UIApplication.h"
 
 TEST(ScriptTest, WordsQuotesEscapesAndComments) {
     std::string error;
-    auto lines = parseScript("# a comment\n\n  tap \"HELP US\"   # why\nset k \"a \\\"q\\\" \\\\ b\"\nwait 1.5", error);
+    auto lines = parseScript(
+        "# a comment\n\n  tap \"HELP US\"   # why\nset k \"a \\\"q\\\" \\\\ b\"\nwait 1.5", error);
     ASSERT_TRUE(lines) << error;
     ASSERT_EQ(lines->size(), 3u);
     EXPECT_EQ((*lines)[0].number, 3);
@@ -21,7 +23,8 @@ TEST(ScriptTest, WordsQuotesEscapesAndComments) {
 
     auto json = parseScript("branding [{\"app_url\": \"https://x.example/#top\"}] # note", error);
     ASSERT_TRUE(json);
-    EXPECT_EQ((*json)[0].rest(1), "[{\"app_url\": \"https://x.example/#top\"}]") << "a # inside JSON text is not a comment";
+    EXPECT_EQ((*json)[0].rest(1), "[{\"app_url\": \"https://x.example/#top\"}]")
+        << "a # inside JSON text is not a comment";
 
     EXPECT_FALSE(parseScript("tap \"open", error));
     EXPECT_NE(error.find("line 1"), std::string::npos);
@@ -53,12 +56,14 @@ TEST(DriverTest, FailuresNameTheLineAndTheReason) {
 
 TEST(DriverTest, SettingsKeepTheirKindsAndTheDumpDescribesTheWindow) {
     AppHarness driver;
-    driver.runScript("set isAllSetup \"yes\"\nset RateCountGameOver 3\nset isSoundEnable 1\nlaunch\nwait 2");
+    driver.runScript(
+        "set isAllSetup \"yes\"\nset RateCountGameOver 3\nset isSoundEnable 1\nlaunch\nwait 2");
     auto dump = driver.dump();
     EXPECT_DOUBLE_EQ(*dump["time"].asReal(), 2.0);
     EXPECT_TRUE(dump["settings"]["isAllSetup"].isText());
     EXPECT_TRUE(dump["settings"]["RateCountGameOver"].isInteger());
-    EXPECT_TRUE(dump["settings"]["isSoundEnable"].isInteger()) << "launch leaves a stored value of any kind alone";
+    EXPECT_TRUE(dump["settings"]["isSoundEnable"].isInteger())
+        << "launch leaves a stored value of any kind alone";
     EXPECT_EQ(*dump["window"]["orientation"].asText(), "portrait");
     EXPECT_EQ(*dump["window"]["rootClass"].asText(), "UINavigationController");
     ASSERT_TRUE(dump["screens"].isList());
@@ -95,5 +100,38 @@ TEST(DriverTest, OnlyWebMailAndSettingsLinksLeaveTheApplication) {
         EXPECT_EQ(app->canOpenURL(c.url), c.opens) << c.url;
     }
     auto opened = driver.dump()["log"]["opened"];
-    EXPECT_EQ(*opened.asList()->front()["url"].asText(), "https://apps.example.com/app/id7350418269?action=write-review");
+    EXPECT_EQ(*opened.asList()->front()["url"].asText(),
+              "https://apps.example.com/app/id7350418269?action=write-review");
+}
+
+TEST(DriverTest, TheBannerIsSetUpDumpedAndTappedFromAScript) {
+    AppHarness driver;
+    driver.runScript(
+        "set isAllSetup true\n"
+        "remote show_branding_image true\n"
+        "branding [{\"app_url\": \"https://example.com/more\", \"image_url\": "
+        "\"bundle:hosted/offline/branding-banner.png\"}]\n"
+        "launch\n");
+    // The picture comes from the loader's workers, in real time.
+    RunLoop::main().runUntil([] { return ImageLoader::shared().pendingLoads() == 0; }, 5);
+    driver.runScript("wait 2\n");
+    auto viewNamed = [&](const std::string& outlet) {
+        const Any dump = driver.dump();
+        const Any views = dump["views"];  // operator[] hands out a copy: keep it
+        for (const auto& v : *views.asList()) {
+            if (v["outlet"].isText() && *v["outlet"].asText() == outlet) return v;
+        }
+        return Any();
+    };
+    ASSERT_TRUE(viewNamed("viewBranding").isMap());
+    EXPECT_EQ(viewNamed("viewBranding")["visible"].asFlag(), std::optional(true));
+    EXPECT_EQ(viewNamed("imgBrandImage")["image"].asFlag(), std::optional(true));
+    EXPECT_EQ(viewNamed("animHello")["animating"].asFlag(), std::optional(false));
+    EXPECT_TRUE(viewNamed("collThems")["image"].isNone());  // not an image view: no key
+
+    driver.runScript("tap btnGoToAppStore\ntap btnCloseBanner\n");
+    auto dump = driver.dump();
+    EXPECT_EQ(*dump["log"]["opened"].asList()->front()["url"].asText(), "https://example.com/more");
+    EXPECT_EQ(viewNamed("viewBranding")["visible"].asFlag(), std::optional(false));
+    EXPECT_THROW(driver.runScript("tap btnCloseBanner\n"), DriverError);  // no longer on view
 }

@@ -53,6 +53,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     fs::create_directories(data);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (tempFolder_ + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (tempFolder_ + "/cache").c_str(), 1);
     if (options_.bundleFolder) Bundle::setMainBundlePath(*options_.bundleFolder);
     UserDefaults::setStandardPath(settingsPath_);
     styleNamed(options_.appearance);

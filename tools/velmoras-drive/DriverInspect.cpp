@@ -2,14 +2,17 @@
 
 #include <functional>
 
+#include "DriverLists.h"
 #include "backend/DeviceProfile.h"
 #include "messageui/MFMailComposeViewController.h"
 #include "storekit/SKStoreReviewController.h"
+#include "uikit/AnimationView.h"
 #include "uikit/OutletName.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
+#include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
@@ -17,7 +20,6 @@
 #include "uikit/UISwitch.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
-#include "DriverLists.h"
 
 namespace DriverInspect {
 
@@ -44,12 +46,14 @@ bool isVisible(const UIView& view, const UIWindow& window) {
     }
     if (top != static_cast<const UIView*>(&window)) return false;
     auto frame = view.convert(view.bounds(), &window);
-    return frame.intersects(window.bounds()) || (frame.isEmpty() && window.bounds().contains(frame.origin));
+    return frame.intersects(window.bounds()) ||
+           (frame.isEmpty() && window.bounds().contains(frame.origin));
 }
 
 std::optional<std::string> visibleText(const UIView& view) {
     if (auto label = dynamic_cast<const UILabel*>(&view)) {
-        if (auto attributed = label->attributedText(); attributed && !attributed->string().empty()) {
+        if (auto attributed = label->attributedText();
+            attributed && !attributed->string().empty()) {
             return attributed->string();
         }
         if (!label->text().empty()) return label->text();
@@ -57,7 +61,8 @@ std::optional<std::string> visibleText(const UIView& view) {
     }
     if (auto button = dynamic_cast<const UIButton*>(&view)) {
         if (auto t = button->currentTitle(); t && !t->empty()) return t;
-        if (auto a = button->attributedTitle(button->state()); a && !a->string().empty()) return a->string();
+        if (auto a = button->attributedTitle(button->state()); a && !a->string().empty())
+            return a->string();
         return std::nullopt;
     }
     return DriverLists::textOf(view);
@@ -66,7 +71,8 @@ std::optional<std::string> visibleText(const UIView& view) {
 namespace {
 
 // Views in tree order, with their screen.
-void walk(const std::shared_ptr<UIView>& view, const std::function<void(const std::shared_ptr<UIView>&)>& visit) {
+void walk(const std::shared_ptr<UIView>& view,
+          const std::function<void(const std::shared_ptr<UIView>&)>& visit) {
     visit(view);
     for (const auto& s : std::vector(view->subviews())) walk(s, visit);
 }
@@ -80,7 +86,8 @@ std::optional<size_t> indexAfter(const std::string& target, const char* prefix) 
     std::string p = prefix;
     if (target.rfind(p, 0) != 0) return std::nullopt;
     std::string digits = target.substr(p.size());
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     return std::stoul(digits);
 }
 
@@ -91,7 +98,8 @@ std::string colourText(const std::shared_ptr<UIColor>& c) {
 
 }  // namespace
 
-std::shared_ptr<UIView> findTarget(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& all,
+std::shared_ptr<UIView> findTarget(UIWindow& window,
+                                   const std::vector<std::shared_ptr<UIViewController>>& all,
                                    const std::string& target, bool quoted) {
     if (all.empty()) return nullptr;
     if (!quoted) {
@@ -129,7 +137,8 @@ std::shared_ptr<UIView> findTarget(UIWindow& window, const std::vector<std::shar
     return nullptr;
 }
 
-void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& all, AnyMap& out) {
+void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& all,
+                 AnyMap& out) {
     AnyList list;
     for (size_t i = 0; i < all.size(); ++i) {
         const auto& s = all[i];
@@ -144,13 +153,26 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
         if (i > 0) {
             const char* style = "default";
             switch (s->modalPresentationStyle) {
-                case UIModalPresentationStyle::fullScreen: style = "fullScreen"; break;
-                case UIModalPresentationStyle::pageSheet: style = "pageSheet"; break;
-                case UIModalPresentationStyle::formSheet: style = "formSheet"; break;
-                case UIModalPresentationStyle::overFullScreen: style = "overFullScreen"; break;
-                case UIModalPresentationStyle::overCurrentContext: style = "overCurrentContext"; break;
-                case UIModalPresentationStyle::currentContext: style = "currentContext"; break;
-                default: break;
+                case UIModalPresentationStyle::fullScreen:
+                    style = "fullScreen";
+                    break;
+                case UIModalPresentationStyle::pageSheet:
+                    style = "pageSheet";
+                    break;
+                case UIModalPresentationStyle::formSheet:
+                    style = "formSheet";
+                    break;
+                case UIModalPresentationStyle::overFullScreen:
+                    style = "overFullScreen";
+                    break;
+                case UIModalPresentationStyle::overCurrentContext:
+                    style = "overCurrentContext";
+                    break;
+                case UIModalPresentationStyle::currentContext:
+                    style = "currentContext";
+                    break;
+                default:
+                    break;
             }
             m["presentationStyle"] = Any(std::string(style));
         }
@@ -172,9 +194,10 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
         if (auto alert = std::dynamic_pointer_cast<UIAlertController>(*it)) {
             AnyList buttons;
             for (const auto& t : alert->buttonTitles()) buttons.push_back(Any(t));
-            out["alert"] = Any(AnyMap{{"title", Any(alert->title())},
-                                      {"message", alert->message() ? Any(*alert->message()) : Any()},
-                                      {"buttons", Any(buttons)}});
+            out["alert"] =
+                Any(AnyMap{{"title", Any(alert->title())},
+                           {"message", alert->message() ? Any(*alert->message()) : Any()},
+                           {"buttons", Any(buttons)}});
             break;
         }
     }
@@ -202,19 +225,29 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             if (!name && !text) return;
             auto f = v->convert(v->bounds(), &window);
             bool hidden = false;
-            for (const UIView* p = v.get(); p; p = p->superview().get()) hidden = hidden || p->isHidden();
+            for (const UIView* p = v.get(); p; p = p->superview().get())
+                hidden = hidden || p->isHidden();
             AnyMap m{{"owner", Any(owner)},
                      {"outlet", name ? Any(*name) : Any()},
                      {"class", Any(v->className())},
-                     {"frame", Any(AnyList{Any(f.origin.x), Any(f.origin.y), Any(f.width()), Any(f.height())})},
+                     {"frame", Any(AnyList{Any(f.origin.x), Any(f.origin.y), Any(f.width()),
+                                           Any(f.height())})},
                      {"text", text ? Any(*text) : Any()},
                      {"hidden", Any(v->isHidden())},
                      {"visible", Any(!hidden && isVisible(*v, window))},
-                     {"background", v->backgroundColor() ? Any(colourText(v->backgroundColor())) : Any()}};
+                     {"background",
+                      v->backgroundColor() ? Any(colourText(v->backgroundColor())) : Any()}};
             if (auto label = std::dynamic_pointer_cast<UILabel>(v)) {
                 m["textColor"] = label->textColor() ? Any(colourText(label->textColor())) : Any();
             }
             if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v)) m["isOn"] = Any(toggle->isOn());
+            // Pictures carry no name here: true when the view holds one.
+            if (auto imageView = std::dynamic_pointer_cast<UIImageView>(v)) {
+                m["image"] = imageView->image() ? Any(true) : Any();
+            }
+            if (auto animation = std::dynamic_pointer_cast<AnimationView>(v)) {
+                m["animating"] = Any(animation->isPlaying());
+            }
             views.push_back(Any(m));
         });
     }
@@ -228,13 +261,17 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
     }
 }
 
-AnyList mails() { return DriverLists::sentMails(); }
+AnyList mails() {
+    return DriverLists::sentMails();
+}
 
 AnyList reviewPrompts() {
     const auto& times = SKStoreReviewController::promptTimes();
     return AnyList(times.begin(), times.end());
 }
 
-bool isDeviceName(const std::string& name) { return DeviceProfile::named(name).has_value(); }
+bool isDeviceName(const std::string& name) {
+    return DeviceProfile::named(name).has_value();
+}
 
 }  // namespace DriverInspect
