@@ -11,8 +11,19 @@
 
 namespace {
 
+struct BodySink {
+    std::string* body;
+    std::size_t limit;  // 0: none
+    bool overflowed = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto* sink = static_cast<BodySink*>(user);
+    if (sink->limit && sink->body->size() + size * count > sink->limit) {
+        sink->overflowed = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
+    sink->body->append(data, size * count);
     return size * count;
 }
 
@@ -114,7 +125,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+    BodySink sink{&out.body, request.maxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     CancelFlags flags{&cancelled_, cancel};
@@ -135,6 +147,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     if (rc != CURLE_OK) {
         std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
         if (rc == CURLE_ABORTED_BY_CALLBACK) detail = "the request was cancelled";
+        if (sink.overflowed) {
+            detail = "the reply is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+        }
         out.transportError = detail;
         out.badAddress = rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
         out.body.clear();

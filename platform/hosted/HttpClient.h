@@ -8,6 +8,7 @@
 // host can never send us into the local file system.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <list>
 #include <memory>
@@ -23,6 +24,7 @@ struct HttpRequest {
     std::string body;  // POST only, sent as application/json
     double connectTimeoutSeconds = 5;
     double timeoutSeconds = 10;
+    std::size_t maxBodyBytes = 0;  // a longer reply fails the transfer; 0: the client's default
 };
 
 struct HttpResponse {

@@ -5,6 +5,7 @@
 #include "backend/DeviceProfile.h"
 #include "storekit/SKStoreReviewController.h"
 #include "uikit/OutletName.h"
+#include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -205,6 +206,9 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
                      {"background", v->backgroundColor() ? Any(colourText(v->backgroundColor())) : Any()}};
             if (auto label = std::dynamic_pointer_cast<UILabel>(v)) {
                 m["textColor"] = label->textColor() ? Any(colourText(label->textColor())) : Any();
+            }
+            if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(v)) {
+                m["animating"] = Any(spinner->isAnimating());
             }
             views.push_back(Any(m));
         });
