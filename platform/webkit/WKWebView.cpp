@@ -410,9 +410,7 @@ NSError WKWebView::errorFor(const HttpResponse& response) {
     if (contains(text, "resolve")) {
         return urlError(hasNetwork() ? NSURLErrorCannotFindHost : NSURLErrorNotConnectedToInternet, text);
     }
-    if (contains(text, "connect") || contains(text, "refused")) {
-        return urlError(hasNetwork() ? NSURLErrorCannotConnectToHost : NSURLErrorNotConnectedToInternet, text);
-    }
+    if (contains(text, "connect") || contains(text, "refused")) return urlError(NSURLErrorCannotConnectToHost, text);
     if (contains(text, "file")) return urlError(NSURLErrorFileDoesNotExist, text);
     return urlError(NSURLErrorUnknown, text.empty() ? "The page could not be loaded." : text);
 }
