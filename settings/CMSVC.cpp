@@ -18,11 +18,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -70,7 +79,8 @@ void CMSVC::webViewDidFail(WKWebView&, const std::shared_ptr<WKNavigation>&, con
     activityLoader->stopAnimating();
 }
 
-void CMSVC::webViewDidFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>&,
+void CMSVC::webViewDidFailProvisionalNavigation(WKWebView& webView,
+                                                const std::shared_ptr<WKNavigation>&,
                                                 const NSError& error) {
     activityLoader->stopAnimating();
     // A link followed inside the page fails quietly too: the page the reader was on stays.

@@ -31,10 +31,12 @@ public:
     void leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>& sender) override;  // Back
 
     // ---- WKNavigationDelegate -----------------------------------------------------------------
-    void webViewDidFinish(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) override;
+    void webViewDidFinish(WKWebView& webView,
+                          const std::shared_ptr<WKNavigation>& navigation) override;
     void webViewDidFail(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
                         const NSError& error) override;
-    void webViewDidFailProvisionalNavigation(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
+    void webViewDidFailProvisionalNavigation(WKWebView& webView,
+                                             const std::shared_ptr<WKNavigation>& navigation,
                                              const NSError& error) override;
 
     // The page shown in place of one that could not be reached, for the error it failed with.

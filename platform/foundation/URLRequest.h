@@ -12,7 +12,8 @@ enum class URLRequestCachePolicy : int {
 };
 
 struct URLRequest {
-    URLRequest(URL url, URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
+    URLRequest(URL url,
+               URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
                double timeoutInterval = 60)
         : url(std::move(url)), cachePolicy(cachePolicy), timeoutInterval(timeoutInterval) {}
 

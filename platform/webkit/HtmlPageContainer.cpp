@@ -57,7 +57,9 @@ std::shared_ptr<UIFont> bundleFont(const std::string& families, int size, int we
 
 void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::border_radiuses& r) {
     const double x = p.x, y = p.y, w = p.width, h = p.height;
-    auto rad = [&](int a, int b) { return std::min<double>({double(std::max(a, b)), w / 2, h / 2}); };
+    auto rad = [&](int a, int b) {
+        return std::min<double>({double(std::max(a, b)), w / 2, h / 2});
+    };
     const double tl = rad(r.top_left_x, r.top_left_y), tr = rad(r.top_right_x, r.top_right_y);
     const double br = rad(r.bottom_right_x, r.bottom_right_y),
                  bl = rad(r.bottom_left_x, r.bottom_left_y);
@@ -115,14 +117,17 @@ litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t* faceN
     auto* made = new PageFont;
     made->description = TextLayout::describe(*font);
     pango_font_description_set_weight(made->description, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(
-        made->description, italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(made->description, italic == litehtml::fontStyleItalic
+                                                            ? PANGO_STYLE_ITALIC
+                                                            : PANGO_STYLE_NORMAL);
     made->decoration = decoration;
 
     PangoFontMetrics* metrics =
         pango_context_get_metrics(FontLibrary::shared().context(), made->description, nullptr);
-    const int ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
-    const int descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
+    const int ascent =
+        static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
+    const int descent =
+        static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
     pango_font_metrics_unref(metrics);
     made->ascent = ascent;
     if (fm) {
@@ -202,7 +207,8 @@ const litehtml::tchar_t* HtmlPageContainer::get_default_font_name() const {
     return "sans-serif";
 }
 
-void HtmlPageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+void HtmlPageContainer::draw_list_marker(litehtml::uint_ptr hdc,
+                                         const litehtml::list_marker& marker) {
     cairo_t* cr = cairoOf(hdc);
     if (!cr) return;
     cairo_save(cr);
@@ -212,7 +218,8 @@ void HtmlPageContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml:
     switch (marker.marker_type) {
         case litehtml::list_style_type_circle:
             cairo_set_line_width(cr, 1);
-            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0 - 0.5, 0, 2 * M_PI);
+            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0 - 0.5, 0,
+                      2 * M_PI);
             cairo_stroke(cr);
             break;
         case litehtml::list_style_type_square:
@@ -235,7 +242,8 @@ void HtmlPageContainer::get_image_size(const litehtml::tchar_t*, const litehtml:
     sz.height = 0;
 }
 
-void HtmlPageContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+void HtmlPageContainer::draw_background(litehtml::uint_ptr hdc,
+                                        const litehtml::background_paint& bg) {
     cairo_t* cr = cairoOf(hdc);
     if (!cr || bg.color.alpha == 0) return;
     cairo_save(cr);
@@ -257,9 +265,11 @@ void HtmlPageContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::bor
     const double x = draw_pos.x, y = draw_pos.y, r = draw_pos.right(), b = draw_pos.bottom();
     // Each side is stroked along its middle, inside the box.
     strokeSide(cr, borders.top, x, y + borders.top.width / 2.0, r, y + borders.top.width / 2.0);
-    strokeSide(cr, borders.bottom, x, b - borders.bottom.width / 2.0, r, b - borders.bottom.width / 2.0);
+    strokeSide(cr, borders.bottom, x, b - borders.bottom.width / 2.0, r,
+               b - borders.bottom.width / 2.0);
     strokeSide(cr, borders.left, x + borders.left.width / 2.0, y, x + borders.left.width / 2.0, b);
-    strokeSide(cr, borders.right, r - borders.right.width / 2.0, y, r - borders.right.width / 2.0, b);
+    strokeSide(cr, borders.right, r - borders.right.width / 2.0, y, r - borders.right.width / 2.0,
+               b);
     cairo_restore(cr);
 }
 
@@ -271,16 +281,19 @@ void HtmlPageContainer::set_base_url(const litehtml::tchar_t* base_url) {
     baseUrl_ = base_url ? base_url : "";
 }
 
-void HtmlPageContainer::link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) {}
+void HtmlPageContainer::link(const std::shared_ptr<litehtml::document>&,
+                             const litehtml::element::ptr&) {}
 
-void HtmlPageContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) {
+void HtmlPageContainer::on_anchor_click(const litehtml::tchar_t* url,
+                                        const litehtml::element::ptr&) {
     if (url && onLinkClicked) onLinkClicked(url);
 }
 
 void HtmlPageContainer::set_cursor(const litehtml::tchar_t*) {}
 
 void HtmlPageContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
-    if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return;
+    if (text.empty() || !g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+        return;
     auto replaceWith = [&](gchar* changed) {
         if (!changed) return;
         text = changed;
@@ -309,12 +322,13 @@ void HtmlPageContainer::transform_text(litehtml::tstring& text, litehtml::text_t
     }
 }
 
-void HtmlPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&, litehtml::tstring&) {
+void HtmlPageContainer::import_css(litehtml::tstring& text, const litehtml::tstring&,
+                                   litehtml::tstring&) {
     text.clear();
 }
 
-void HtmlPageContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& radius,
-                                 bool, bool) {
+void HtmlPageContainer::set_clip(const litehtml::position& pos,
+                                 const litehtml::border_radiuses& radius, bool, bool) {
     clips_.push_back({pos, radius});
 }
 
@@ -330,12 +344,13 @@ void HtmlPageContainer::applyClips(cairo_t* cr) const {
 }
 
 void HtmlPageContainer::get_client_rect(litehtml::position& client) const {
-    client = litehtml::position(0, 0, static_cast<int>(viewport_.width), static_cast<int>(viewport_.height));
+    client = litehtml::position(0, 0, static_cast<int>(viewport_.width),
+                                static_cast<int>(viewport_.height));
 }
 
-std::shared_ptr<litehtml::element> HtmlPageContainer::create_element(const litehtml::tchar_t*,
-                                                                     const litehtml::string_map&,
-                                                                     const std::shared_ptr<litehtml::document>&) {
+std::shared_ptr<litehtml::element> HtmlPageContainer::create_element(
+    const litehtml::tchar_t*, const litehtml::string_map&,
+    const std::shared_ptr<litehtml::document>&) {
     return nullptr;
 }
 
@@ -353,7 +368,8 @@ void HtmlPageContainer::get_media_features(litehtml::media_features& media) cons
     media.resolution = 96;
 }
 
-void HtmlPageContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+void HtmlPageContainer::get_language(litehtml::tstring& language,
+                                     litehtml::tstring& culture) const {
     language = "en";
     culture = "en-US";
 }

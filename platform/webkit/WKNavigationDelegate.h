@@ -15,16 +15,16 @@ class WKWebView;
 class WKNavigationDelegate {
 public:
     virtual ~WKNavigationDelegate() = default;
-    virtual void webViewDidFinish(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation) {
+    virtual void webViewDidFinish(WKWebView& webView,
+                                  const std::shared_ptr<WKNavigation>& navigation) {
         (void)webView, (void)navigation;
     }
     virtual void webViewDidFail(WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation,
                                 const NSError& error) {
         (void)webView, (void)navigation, (void)error;
     }
-    virtual void webViewDidFailProvisionalNavigation(WKWebView& webView,
-                                                     const std::shared_ptr<WKNavigation>& navigation,
-                                                     const NSError& error) {
+    virtual void webViewDidFailProvisionalNavigation(
+        WKWebView& webView, const std::shared_ptr<WKNavigation>& navigation, const NSError& error) {
         (void)webView, (void)navigation, (void)error;
     }
 };

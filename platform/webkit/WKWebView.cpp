@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <ifaddrs.h>
+#include <litehtml/url.h>
 #include <net/if.h>
 
 #include <algorithm>
@@ -18,8 +19,6 @@
 #include "hosted/HttpClient.h"
 #include "uikit/UITouch.h"
 #include "uikit/UIWindow.h"
-#include <litehtml/url.h>
-
 #include "webkit/HtmlPageContainer.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WebStyleSheet.h"
@@ -49,7 +48,8 @@ std::string schemeOf(const std::string& address) {
     if (colon == std::string::npos || colon == 0) return {};
     std::string scheme = address.substr(0, colon);
     for (char c : scheme) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
     }
     return lowered(scheme);
 }
@@ -93,16 +93,20 @@ std::optional<std::string> fetchAddressFor(const URL& url, NSError& error) {
         const bool inside = !path.empty() && !relative.empty() && *relative.begin() != "..";
         const std::filesystem::path root = Bundle::main().bundlePath();
         // A page may be named without its ".html", as a site names its pages.
-        if (inside && !relative.has_extension() && !std::filesystem::is_regular_file(root / relative)) {
+        if (inside && !relative.has_extension() &&
+            !std::filesystem::is_regular_file(root / relative)) {
             relative += ".html";
         }
         if (!inside || !std::filesystem::is_regular_file(root / relative)) {
-            error = urlError(NSURLErrorFileDoesNotExist, "There is no page \"" + url.absoluteString() + "\" in the app.");
+            error = urlError(NSURLErrorFileDoesNotExist,
+                             "There is no page \"" + url.absoluteString() + "\" in the app.");
             return std::nullopt;
         }
-        return HostedConfiguration::resolveAddress("bundle:" + relative.string(), Bundle::main().bundlePath());
+        return HostedConfiguration::resolveAddress("bundle:" + relative.string(),
+                                                   Bundle::main().bundlePath());
     }
-    error = urlError(NSURLErrorUnsupportedURL, "The address \"" + url.absoluteString() + "\" is not one a web page loads from.");
+    error = urlError(NSURLErrorUnsupportedURL, "The address \"" + url.absoluteString() +
+                                                   "\" is not one a web page loads from.");
     return std::nullopt;
 }
 
@@ -119,6 +123,25 @@ size_t findEndTag(const std::string& html, size_t from, const std::string& name)
     return html.size();
 }
 
+// An inline element has no box of its own in litehtml: its words have. The union of those.
+CGRect placementOf(const litehtml::element::ptr& el) {
+    CGRect out;
+    bool any = false;
+    std::function<void(const litehtml::element::ptr&)> visit =
+        [&](const litehtml::element::ptr& e) {
+            auto p = e->get_placement();
+            if (p.width > 0 && p.height > 0) {
+                CGRect r{double(p.x), double(p.y), double(p.width), double(p.height)};
+                out = any ? out.unionWith(r) : r;
+                any = true;
+            }
+            for (size_t i = 0; i < e->get_children_count(); ++i)
+                visit(e->get_child(static_cast<int>(i)));
+        };
+    visit(el);
+    return out;
+}
+
 void collectLinks(const litehtml::element::ptr& el, std::vector<WKWebView::Link>& out) {
     if (!el) return;
     const char* tag = el->get_tagName();
@@ -126,11 +149,11 @@ void collectLinks(const litehtml::element::ptr& el, std::vector<WKWebView::Link>
         if (const char* href = el->get_attr("href")) {
             litehtml::tstring text;
             el->get_text(text);
-            auto p = el->get_placement();
-            out.push_back({href, text, CGRect{double(p.x), double(p.y), double(p.width), double(p.height)}});
+            out.push_back({href, text, placementOf(el)});
         }
     }
-    for (size_t i = 0; i < el->get_children_count(); ++i) collectLinks(el->get_child(static_cast<int>(i)), out);
+    for (size_t i = 0; i < el->get_children_count(); ++i)
+        collectLinks(el->get_child(static_cast<int>(i)), out);
 }
 
 }  // namespace
@@ -154,7 +177,8 @@ std::shared_ptr<WKNavigation> WKWebView::load(const URLRequest& request) {
     std::weak_ptr<WKWebView> weak = self<WKWebView>();
     if (!fetch) {
         DispatchQueue::main().async([weak, navigation, error] {
-            if (auto view = weak.lock(); view && view->loading_ == navigation) view->failProvisional(navigation, error);
+            if (auto view = weak.lock(); view && view->loading_ == navigation)
+                view->failProvisional(navigation, error);
         });
         return navigation;
     }
@@ -171,13 +195,15 @@ std::shared_ptr<WKNavigation> WKWebView::load(const URLRequest& request) {
     return navigation;
 }
 
-std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html, const std::optional<URL>& baseURL) {
+std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html,
+                                                        const std::optional<URL>& baseURL) {
     auto navigation = std::make_shared<WKNavigation>();
     const std::string address = baseURL ? baseURL->absoluteString() : "about:blank";
     begin(navigation, address);
     std::weak_ptr<WKWebView> weak = self<WKWebView>();
     DispatchQueue::main().async([weak, navigation, address, html] {
-        if (auto view = weak.lock(); view && view->loading_ == navigation) view->commit(navigation, address, html);
+        if (auto view = weak.lock(); view && view->loading_ == navigation)
+            view->commit(navigation, address, html);
     });
     return navigation;
 }
@@ -216,7 +242,8 @@ void WKWebView::failProvisional(const std::shared_ptr<WKNavigation>& navigation,
     loading_ = nullptr;
     loadingAddress_.reset();
     Console::print("web view: " + error.localizedDescription);
-    if (auto delegate = navigationDelegate()) delegate->webViewDidFailProvisionalNavigation(*this, navigation, error);
+    if (auto delegate = navigationDelegate())
+        delegate->webViewDidFailProvisionalNavigation(*this, navigation, error);
 }
 
 void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const std::string& address,
@@ -228,9 +255,12 @@ void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const st
     page_->html = html;
     std::optional<NSError> failure;
     if (nestingDepth(html) > maximumNesting) {
-        failure = urlError(NSURLErrorCannotParseResponse, "The page at \"" + address + "\" nests its elements too deeply to show.");
+        failure =
+            urlError(NSURLErrorCannotParseResponse,
+                     "The page at \"" + address + "\" nests its elements too deeply to show.");
     } else if (!build()) {
-        failure = urlError(NSURLErrorCannotParseResponse, "The page at \"" + address + "\" could not be read.");
+        failure = urlError(NSURLErrorCannotParseResponse,
+                           "The page at \"" + address + "\" could not be read.");
     }
     if (failure) page_->document.reset();
     setContentOffset({0, -contentInset().top});
@@ -266,7 +296,8 @@ bool WKWebView::build() {
             if (auto view = weak.lock()) view->followLink(href);
         });
     };
-    page.document = litehtml::document::createFromUTF8(page.html.c_str(), &page.container, page.context.get());
+    page.document =
+        litehtml::document::createFromUTF8(page.html.c_str(), &page.container, page.context.get());
     renderForWidth();
     return page.document != nullptr;
 }
@@ -287,12 +318,21 @@ void WKWebView::renderForWidth() {
 
 void WKWebView::followLink(const std::string& href) {
     if (!page_) return;
-    std::string base = page_->container.baseUrl().empty() ? page_->address : page_->container.baseUrl();
+    std::string base =
+        page_->container.baseUrl().empty() ? page_->address : page_->container.baseUrl();
     std::string target = schemeOf(href).empty() && base != "about:blank"
                              ? litehtml::resolve(litehtml::url(base), litehtml::url(href)).string()
                              : href;
     const std::string scheme = schemeOf(target);
-    if (withoutFragment(target) == withoutFragment(page_->address) && target.find('#') != std::string::npos) {
+    // litehtml drops an empty authority ("bundle:///a" + "b" gives "bundle:/b"): put it back, so
+    // a page keeps one spelling of its address.
+    if (!scheme.empty() && base.compare(0, scheme.size() + 4, scheme + ":///") == 0 &&
+        target.compare(scheme.size(), 3, "://") != 0 &&
+        target.compare(scheme.size(), 2, ":/") == 0) {
+        target.insert(scheme.size() + 1, "//");
+    }
+    if (withoutFragment(target) == withoutFragment(page_->address) &&
+        target.find('#') != std::string::npos) {
         // A place on this page: scroll to its anchor, or to the top for an empty fragment.
         std::string fragment = target.substr(target.find('#') + 1);
         double y = 0;
@@ -316,7 +356,8 @@ void WKWebView::followLink(const std::string& href) {
     }
     const std::string pageScheme = schemeOf(page_->address);
     const bool local = pageScheme == "file" || pageScheme == "bundle";
-    const bool followed = scheme == "http" || scheme == "https" || scheme == "bundle" || (scheme == "file" && local);
+    const bool followed =
+        scheme == "http" || scheme == "https" || scheme == "bundle" || (scheme == "file" && local);
     auto url = followed ? URL::fromString(target) : std::nullopt;
     if (!url) {
         Console::print("web view: the link \"" + href + "\" is not followed");
@@ -390,8 +431,10 @@ void WKWebView::draw(CGContext& context, const CGRect& rect) {
     }
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.width(), rect.height());
     cairo_fill(cr);
-    litehtml::position clip(static_cast<int>(std::floor(rect.origin.x)), static_cast<int>(std::floor(rect.origin.y)),
-                            static_cast<int>(std::ceil(rect.width())) + 1, static_cast<int>(std::ceil(rect.height())) + 1);
+    litehtml::position clip(static_cast<int>(std::floor(rect.origin.x)),
+                            static_cast<int>(std::floor(rect.origin.y)),
+                            static_cast<int>(std::ceil(rect.width())) + 1,
+                            static_cast<int>(std::ceil(rect.height())) + 1);
     page_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
     cairo_restore(cr);
 }
@@ -401,16 +444,21 @@ void WKWebView::draw(CGContext& context, const CGRect& rect) {
 NSError WKWebView::errorFor(const HttpResponse& response) {
     const std::string text = response.transportError.value_or("");
     if (contains(text, "larger than") || contains(text, "too large") || contains(text, "exceed")) {
-        return urlError(NSURLErrorDataLengthExceedsMaximum, "The page is too large to show: " + text);
+        return urlError(NSURLErrorDataLengthExceedsMaximum,
+                        "The page is too large to show: " + text);
     }
     if (contains(text, "cancelled")) return urlError(NSURLErrorCancelled, text);
     if (response.badAddress) return urlError(NSURLErrorUnsupportedURL, text);
-    if (contains(text, "timed out") || contains(text, "timeout")) return urlError(NSURLErrorTimedOut, text);
-    if (contains(text, "network is unreachable")) return urlError(NSURLErrorNotConnectedToInternet, text);
+    if (contains(text, "timed out") || contains(text, "timeout"))
+        return urlError(NSURLErrorTimedOut, text);
+    if (contains(text, "network is unreachable"))
+        return urlError(NSURLErrorNotConnectedToInternet, text);
     if (contains(text, "resolve")) {
-        return urlError(hasNetwork() ? NSURLErrorCannotFindHost : NSURLErrorNotConnectedToInternet, text);
+        return urlError(hasNetwork() ? NSURLErrorCannotFindHost : NSURLErrorNotConnectedToInternet,
+                        text);
     }
-    if (contains(text, "connect") || contains(text, "refused")) return urlError(NSURLErrorCannotConnectToHost, text);
+    if (contains(text, "connect") || contains(text, "refused"))
+        return urlError(NSURLErrorCannotConnectToHost, text);
     if (contains(text, "file")) return urlError(NSURLErrorFileDoesNotExist, text);
     return urlError(NSURLErrorUnknown, text.empty() ? "The page could not be loaded." : text);
 }
@@ -418,8 +466,8 @@ NSError WKWebView::errorFor(const HttpResponse& response) {
 int WKWebView::nestingDepth(const std::string& html) {
     static const char* const unnested[] = {
         // void elements
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source",
-        "track", "wbr", "keygen",
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
+        "source", "track", "wbr", "keygen",
         // closed by the next of their kind, so an end tag is often left out
         "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup", "thead", "tbody", "tfoot",
         "colgroup", "rb", "rt", "rp", "caption"};

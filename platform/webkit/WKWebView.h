@@ -51,7 +51,8 @@ public:
     // result reaches the delegate on the main queue, never during this call.
     std::shared_ptr<WKNavigation> load(const URLRequest& request);
     // Shows the HTML as a page; links in it resolve against baseURL (none: only absolute ones).
-    std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html, const std::optional<URL>& baseURL);
+    std::shared_ptr<WKNavigation> loadHTMLString(const std::string& html,
+                                                 const std::optional<URL>& baseURL);
     // Drops the load in progress; its delegate calls never come.
     void stopLoading();
     bool isLoading() const { return loading_ != nullptr; }
@@ -62,7 +63,9 @@ public:
 
     // Held weakly.
     std::shared_ptr<WKNavigationDelegate> navigationDelegate() const { return delegate_.lock(); }
-    void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) { delegate_ = delegate; }
+    void setNavigationDelegate(const std::shared_ptr<WKNavigationDelegate>& delegate) {
+        delegate_ = delegate;
+    }
 
     // ---- the page shown ---------------------------------------------------------------------
     struct Link {

@@ -26,7 +26,8 @@ struct Recorder : WKNavigationDelegate {
         ++finished;
         navigations.push_back(n);
     }
-    void webViewDidFail(WKWebView&, const std::shared_ptr<WKNavigation>& n, const NSError& e) override {
+    void webViewDidFail(WKWebView&, const std::shared_ptr<WKNavigation>& n,
+                        const NSError& e) override {
         ++failed;
         navigations.push_back(n);
         error = e;
@@ -98,7 +99,7 @@ TEST_F(WebViewTest, LaysOutHtmlWithItsStyleAndRunsNoScript) {
     ViewRenderer renderer;
     renderer.render(*web, 1);
     auto image = renderer.image();
-    EXPECT_EQ(image->pixel(10, 20), (RGBA8{255, 0, 0, 255}));      // the band, from the <style>
+    EXPECT_EQ(image->pixel(10, 20), (RGBA8{255, 0, 0, 255}));       // the band, from the <style>
     EXPECT_EQ(image->pixel(10, 100), (RGBA8{255, 255, 255, 255}));  // the page's own colour
     bool blueText = false;
     for (int y = 40; y < 110 && !blueText; ++y) {
@@ -122,7 +123,8 @@ TEST_F(WebViewTest, BrokenAndHostilePagesGiveSoundResults) {
     for (int i = 0; i < 20000; ++i) deep += "<div>";
     deep += "deep";
     const std::vector<Case> cases = {
-        {"broken", "<html><body><p>unclosed <b>bold <div></span></table>&bogus; <i>end", true, "unclosed bold"},
+        {"broken", "<html><body><p>unclosed <b>bold <div></span></table>&bogus; <i>end", true,
+         "unclosed bold"},
         {"not html", "{\"json\": true}", true, "{\"json\": true}"},
         {"empty", "", true, ""},
         {"binary", std::string("a\0\xff\xfe b", 6), true, "a"},
@@ -206,8 +208,11 @@ TEST_F(WebViewTest, ReportsWhatTheHostAnswered) {
 TEST_F(WebViewTest, LinksLoadInPlaceAndOtherSchemesGoNowhere) {
     TestHttpServer server([](const TestHttpServer::Request& r) -> TestHttpServer::Response {
         if (r.path == "/docs/first") {
-            return {200, "<title>First</title><p><a href=\"second\">on</a> <a href=\"mailto:a@b.c\">mail</a> "
-                         "<a href=\"javascript:alert(1)\">script</a> <a href=\"file:///etc/passwd\">file</a></p>"};
+            return {200,
+                    "<title>First</title><p><a href=\"second\">on</a> <a "
+                    "href=\"mailto:a@b.c\">mail</a> "
+                    "<a href=\"javascript:alert(1)\">script</a> <a "
+                    "href=\"file:///etc/passwd\">file</a></p>"};
         }
         return {200, "<title>Second</title><p>second page</p>"};
     });
@@ -215,7 +220,8 @@ TEST_F(WebViewTest, LinksLoadInPlaceAndOtherSchemesGoNowhere) {
     settle();
     ASSERT_EQ(web->title(), "First");
 
-    for (const char* ignored : {"mailto:a@b.c", "javascript:alert(1)", "tel:123", "file:///etc/passwd"}) {
+    for (const char* ignored :
+         {"mailto:a@b.c", "javascript:alert(1)", "tel:123", "file:///etc/passwd"}) {
         web->followLink(ignored);
         EXPECT_FALSE(web->isLoading()) << ignored;
     }
@@ -300,9 +306,11 @@ TEST_F(WebViewTest, TransportFailuresAreNamedForThePerson) {
         long code;
     };
     const Case cases[] = {
-        {"Operation timed out after 60000 milliseconds with 0 bytes received", false, NSURLErrorTimedOut},
+        {"Operation timed out after 60000 milliseconds with 0 bytes received", false,
+         NSURLErrorTimedOut},
         {"Connection timed out after 5001 milliseconds", false, NSURLErrorTimedOut},
-        {"Failed to connect to 127.0.0.1 port 9 after 0 ms: Connection refused", false, NSURLErrorCannotConnectToHost},
+        {"Failed to connect to 127.0.0.1 port 9 after 0 ms: Connection refused", false,
+         NSURLErrorCannotConnectToHost},
         {"the reply is larger than 2097152 bytes", false, NSURLErrorDataLengthExceedsMaximum},
         {"Couldn't open file /nowhere", false, NSURLErrorFileDoesNotExist},
         {"unsupported address \"gopher://x\"", true, NSURLErrorUnsupportedURL},
@@ -318,7 +326,8 @@ TEST_F(WebViewTest, TransportFailuresAreNamedForThePerson) {
     HttpResponse unresolved;
     unresolved.transportError = "Could not resolve host: nowhere.invalid";
     const long code = WKWebView::errorFor(unresolved).code;
-    EXPECT_TRUE(code == NSURLErrorCannotFindHost || code == NSURLErrorNotConnectedToInternet) << code;
+    EXPECT_TRUE(code == NSURLErrorCannotFindHost || code == NSURLErrorNotConnectedToInternet)
+        << code;
 }
 
 }  // namespace

@@ -14,15 +14,17 @@ namespace {
 
 constexpr double kSettleSeconds = 5;
 
-std::vector<std::shared_ptr<WKWebView>> webViews(UIWindow& window,
-                                                 const std::vector<std::shared_ptr<UIViewController>>& screens) {
+std::vector<std::shared_ptr<WKWebView>> webViews(
+    UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens) {
     std::vector<std::shared_ptr<WKWebView>> out;
-    std::function<void(const std::shared_ptr<UIView>&)> walk = [&](const std::shared_ptr<UIView>& v) {
-        if (auto web = std::dynamic_pointer_cast<WKWebView>(v); web && DriverInspect::isVisible(*web, window)) {
-            out.push_back(web);
-        }
-        for (const auto& s : std::vector(v->subviews())) walk(s);
-    };
+    std::function<void(const std::shared_ptr<UIView>&)> walk =
+        [&](const std::shared_ptr<UIView>& v) {
+            if (auto web = std::dynamic_pointer_cast<WKWebView>(v);
+                web && DriverInspect::isVisible(*web, window)) {
+                out.push_back(web);
+            }
+            for (const auto& s : std::vector(v->subviews())) walk(s);
+        };
     for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
         auto screen = DriverInspect::visibleScreen(*it);
         if (screen && screen->isViewLoaded()) walk(screen->view());
@@ -37,7 +39,9 @@ Any dump(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>&
     if (all.empty()) return Any();
     const auto& web = all.front();
     auto url = web->url();
-    return Any(AnyMap{{"url", url ? Any(*url) : Any()}, {"title", Any(web->title())}, {"loading", Any(web->isLoading())}});
+    return Any(AnyMap{{"url", url ? Any(*url) : Any()},
+                      {"title", Any(web->title())},
+                      {"loading", Any(web->isLoading())}});
 }
 
 void settle(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens) {
