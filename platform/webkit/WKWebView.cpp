@@ -253,6 +253,9 @@ void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const st
     page_ = std::make_unique<Page>();
     page_->address = address;
     page_->html = html;
+    // A new page starts at its top; build() sets the content's size.
+    setContentOffset({0, -contentInset().top});
+    setContentSize({bounds().width(), 0});
     std::optional<NSError> failure;
     if (nestingDepth(html) > maximumNesting) {
         failure =
@@ -262,9 +265,10 @@ void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const st
         failure = urlError(NSURLErrorCannotParseResponse,
                            "The page at \"" + address + "\" could not be read.");
     }
-    if (failure) page_->document.reset();
-    setContentOffset({0, -contentInset().top});
-    setContentSize({bounds().width(), 0});
+    if (failure) {
+        page_->document.reset();
+        setContentSize({bounds().width(), 0});
+    }
     setNeedsLayout();
     setNeedsDisplay();
     auto delegate = navigationDelegate();

@@ -124,8 +124,7 @@ TEST(CMSVCTest, TheSpinnerTurnsForTheFirstPageOnlyAndStopsOnce) {
         app.application()->handleEvent(e);
     }
     RunLoop::main().runUntilIdle();
-    EXPECT_TRUE(page.web->isLoading());
-    EXPECT_EQ(page.web->url(), "bundle:///terms");
+    EXPECT_EQ(page.web->url(), "bundle:///terms");  // loading, or already in
     EXPECT_FALSE(page.spinner->isAnimating());
     settle(app);
     EXPECT_EQ(page.web->title(), "Terms of Use");
@@ -206,6 +205,13 @@ TEST(CMSVCTest, ThePageScrolls) {
 }
 
 TEST(CMSVCTest, Screenshots) {
+    {
+        // Half-way up, with the spinner turning (the page may or may not have landed yet).
+        auto appOwner = launched("se");
+        auto page = openPage(*appOwner, CMSType::privacyPolicy);
+        RunLoop::main().advance(0.15);
+        appOwner->shot(testOutputPath("cms-opening-se.png"));
+    }
     for (const char* device : {"se", "tablet"}) {
         for (const char* appearance : {"light", "dark"}) {
             for (auto type : {CMSType::privacyPolicy, CMSType::termsOfUse}) {

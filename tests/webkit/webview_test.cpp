@@ -85,6 +85,7 @@ TEST_F(WebViewTest, LaysOutHtmlWithItsStyleAndRunsNoScript) {
     ASSERT_EQ(recorder->finished, 1);
     EXPECT_FALSE(web->isLoading());
     EXPECT_EQ(web->title(), "Sample & page");
+    EXPECT_GT(web->contentSize().height, 150) << "the page's height, for scrolling";
     const std::string text = web->pageText();
     EXPECT_NE(text.find("First bold and a link."), std::string::npos) << text;
     EXPECT_EQ(text.find("written by a script"), std::string::npos);
