@@ -12,13 +12,15 @@
 #include "uikit/TextLayout.h"
 #include "uikit/UIFont.h"
 
-namespace {
-
-struct PageFont {
+struct HtmlPageContainer::PageFont {
     PangoFontDescription* description = nullptr;
     unsigned decoration = litehtml::font_decoration_none;
     int ascent = 0;
 };
+
+namespace {
+
+using PageFont = HtmlPageContainer::PageFont;
 
 cairo_t* cairoOf(litehtml::uint_ptr hdc) {
     return reinterpret_cast<cairo_t*>(hdc);
@@ -105,6 +107,7 @@ HtmlPageContainer::HtmlPageContainer() {
 
 HtmlPageContainer::~HtmlPageContainer() {
     if (measure_) g_object_unref(measure_);
+    for (auto& [key, layout] : shaped_) g_object_unref(layout);
 }
 
 litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t* faceName, int size,
@@ -147,6 +150,9 @@ litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t* faceN
 void HtmlPageContainer::delete_font(litehtml::uint_ptr hFont) {
     auto* font = fontOf(hFont);
     if (!font) return;
+    // A later font may get the same address: forget every word shaped so far.
+    for (auto& [key, layout] : shaped_) g_object_unref(layout);
+    shaped_.clear();
     pango_font_description_free(font->description);
     delete font;
 }
@@ -167,23 +173,17 @@ void HtmlPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_
     auto* font = fontOf(hFont);
     cairo_t* cr = cairoOf(hdc);
     if (!font || !cr || !text) return;
-    PangoLayout* layout = pango_layout_new(FontLibrary::shared().context());
-    pango_layout_set_font_description(layout, font->description);
-    pango_layout_set_text(layout, text, -1);
-    if (font->decoration != litehtml::font_decoration_none) {
-        PangoAttrList* attrs = pango_attr_list_new();
-        if (font->decoration & litehtml::font_decoration_underline) {
-            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    constexpr size_t kMostShaped = 8192;
+    std::string key = std::to_string(hFont) + '\n' + text;
+    auto found = shaped_.find(key);
+    if (found == shaped_.end()) {
+        if (shaped_.size() >= kMostShaped) {
+            for (auto& [k, l] : shaped_) g_object_unref(l);
+            shaped_.clear();
         }
-        if (font->decoration & litehtml::font_decoration_linethrough) {
-            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-        }
-        if (font->decoration & litehtml::font_decoration_overline) {
-            pango_attr_list_insert(attrs, pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
-        }
-        pango_layout_set_attributes(layout, attrs);
-        pango_attr_list_unref(attrs);
+        found = shaped_.emplace(std::move(key), shape(*font, text)).first;
     }
+    PangoLayout* layout = found->second;
     cairo_save(cr);
     applyClips(cr);
     setColour(cr, color);
@@ -192,7 +192,27 @@ void HtmlPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_
     cairo_move_to(cr, pos.x, pos.y + font->ascent - baseline);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
+}
+
+_PangoLayout* HtmlPageContainer::shape(const PageFont& font, const char* text) {
+    PangoLayout* layout = pango_layout_new(FontLibrary::shared().context());
+    pango_layout_set_font_description(layout, font.description);
+    pango_layout_set_text(layout, text, -1);
+    if (font.decoration != litehtml::font_decoration_none) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        if (font.decoration & litehtml::font_decoration_underline) {
+            pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        }
+        if (font.decoration & litehtml::font_decoration_linethrough) {
+            pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+        }
+        if (font.decoration & litehtml::font_decoration_overline) {
+            pango_attr_list_insert(attrs, pango_attr_overline_new(PANGO_OVERLINE_SINGLE));
+        }
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+    return layout;
 }
 
 int HtmlPageContainer::pt_to_px(int pt) const {

@@ -14,12 +14,14 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "coregraphics/CGGeometry.h"
 
 class HtmlPageContainer : public litehtml::document_container {
 public:
+    struct PageFont;  // what create_font hands litehtml
     HtmlPageContainer();
     ~HtmlPageContainer();
     HtmlPageContainer(const HtmlPageContainer&) = delete;
@@ -78,10 +80,13 @@ private:
         litehtml::border_radiuses radius;
     };
     void applyClips(struct _cairo* cr) const;
+    struct _PangoLayout* shape(const PageFont& font, const char* text);
 
     CGSize viewport_;
     std::string caption_;
     std::string baseUrl_;
     std::vector<Clip> clips_;
     struct _PangoLayout* measure_ = nullptr;  // one layout for every width asked for
+    // Words once shaped, by font and text: a scrolling frame draws the same words again.
+    std::unordered_map<std::string, struct _PangoLayout*> shaped_;
 };
