@@ -24,8 +24,10 @@
 
 namespace {
 
-// The row General settings offers, on the home screen: a button that opens the privacy page.
-std::shared_ptr<UIButton> addPrivacyRow(Driver& driver) {
+// The home screen with the row General settings offers: a button that opens the privacy page.
+// Answers where to tap it, on the window.
+CGPoint openHomeWithPrivacyRow(Driver& driver) {
+    benchsupport::openHome(driver);
     auto home = driver.topScreen();
     auto row = std::make_shared<UIButton>(CGRect{0, 300, 390, 60});
     std::weak_ptr<UIViewController> weakHome = home;
@@ -37,7 +39,8 @@ std::shared_ptr<UIButton> addPrivacyRow(Driver& driver) {
         opener->present(std::make_shared<UINavigationController>(screen), true, nullptr);
     });
     home->view()->addSubview(row);
-    return row;
+    const CGRect onWindow = row->convert(row->bounds(), driver.application()->keyWindow().get());
+    return {onWindow.midX(), onWindow.midY()};
 }
 
 std::shared_ptr<WKWebView> shownPage(Driver& driver) {
@@ -56,15 +59,13 @@ void tapAt(Driver& driver, CGPoint point) {
 
 void BM_PrivacyPageTapToFirstFrame(benchmark::State& state) {
     Driver driver;
-    benchsupport::openHome(driver);
-    auto row = addPrivacyRow(driver);
+    const CGPoint row = openHomeWithPrivacyRow(driver);
     auto window = driver.application()->keyWindow();
-    const CGRect onWindow = row->convert(row->bounds(), window.get());
     ViewRenderer renderer;
     renderer.render(*window, 3);
     double framesBefore = 0;
     for (auto _ : state) {
-        tapAt(driver, {onWindow.midX(), onWindow.midY()});
+        tapAt(driver, row);
         int frames = 0;
         for (;;) {
             RunLoop::main().advance(1.0 / 60);
@@ -89,11 +90,7 @@ BENCHMARK(BM_PrivacyPageTapToFirstFrame)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_PrivacyPageScrollFrame3x(benchmark::State& state) {
     Driver driver;
-    benchsupport::openHome(driver);
-    auto row = addPrivacyRow(driver);
-    auto window = driver.application()->keyWindow();
-    const CGRect onWindow = row->convert(row->bounds(), window.get());
-    tapAt(driver, {onWindow.midX(), onWindow.midY()});
+    tapAt(driver, openHomeWithPrivacyRow(driver));
     driver.wait(1);
     auto web = shownPage(driver);
     if (!web || web->title().empty()) {

@@ -5,7 +5,8 @@
 //   appStoreId       this app's identifier in that store, decimal digits
 //   termsPageUrl     the terms-of-use page (its path is "terms"; bundle: is a page of the bundle)
 //   privacyPageUrl   the privacy-policy page (its path is "privacy")
-//   supportMailbox   the one recipient of every mail the game composes
+//   supportMailbox   the one recipient of every mail the game composes (the bundle's legal
+//                    pages, resources/privacy.html and terms.html, name it too)
 
 #include <string>
 

@@ -44,6 +44,18 @@ void settle(AppHarness& app) {
     app.wait(1);
 }
 
+// The dump's word on the spinner.
+std::optional<bool> spinnerInDump(AppHarness& app) {
+    const Any dump = app.dump();
+    for (const auto& v : *dump.asMap()->at("views").asList()) {
+        auto m = v.asMap();
+        if (m && m->at("outlet").asText() && *m->at("outlet").asText() == "activityLoader") {
+            return m->at("animating").asFlag();
+        }
+    }
+    return std::nullopt;
+}
+
 Any web(AppHarness& app) {
     auto dump = app.dump();
     return dump.asMap()->count("web") ? dump.asMap()->at("web") : Any();
@@ -100,7 +112,9 @@ TEST(CMSVCTest, TheSpinnerTurnsForTheFirstPageOnlyAndStopsOnce) {
     EXPECT_TRUE(page.spinner->isAnimating());
     EXPECT_FALSE(page.spinner->isHidden());
     EXPECT_TRUE(page.web->isLoading());
+    EXPECT_EQ(spinnerInDump(app), true);
     settle(app);
+    EXPECT_EQ(spinnerInDump(app), false);
     EXPECT_FALSE(page.spinner->isAnimating());
     EXPECT_TRUE(page.spinner->isHidden());
     const auto turned = page.spinner->framesTurned();
