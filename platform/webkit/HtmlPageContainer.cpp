@@ -153,6 +153,7 @@ void HtmlPageContainer::delete_font(litehtml::uint_ptr hFont) {
     // A later font may get the same address: forget every word shaped so far.
     for (auto& [key, layout] : shaped_) g_object_unref(layout);
     shaped_.clear();
+    widths_.clear();
     pango_font_description_free(font->description);
     delete font;
 }
@@ -160,11 +161,16 @@ void HtmlPageContainer::delete_font(litehtml::uint_ptr hFont) {
 int HtmlPageContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
     auto* font = fontOf(hFont);
     if (!font || !text) return 0;
+    std::string key = std::to_string(hFont) + '\n' + text;
+    if (auto known = widths_.find(key); known != widths_.end()) return known->second;
     pango_layout_set_font_description(measure_, font->description);
     pango_layout_set_text(measure_, text, -1);
     PangoRectangle logical;
     pango_layout_get_extents(measure_, nullptr, &logical);
-    return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
+    const int width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
+    if (widths_.size() >= 65536) widths_.clear();
+    widths_.emplace(std::move(key), width);
+    return width;
 }
 
 void HtmlPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text,

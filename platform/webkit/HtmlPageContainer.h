@@ -89,4 +89,6 @@ private:
     struct _PangoLayout* measure_ = nullptr;  // one layout for every width asked for
     // Words once shaped, by font and text: a scrolling frame draws the same words again.
     std::unordered_map<std::string, struct _PangoLayout*> shaped_;
+    // Widths of words once measured, by font and text: pages say the same words many times.
+    std::unordered_map<std::string, int> widths_;
 };

@@ -39,7 +39,9 @@ class WKWebView : public UIScrollView {
 public:
     VM_CLASS(WKWebView, UIScrollView)
 
-    static constexpr std::size_t maximumPageBytes = 2 * 1024 * 1024;
+    // Larger pages are refused: a page is parsed and laid out on the main thread (see web_bench for
+    // what the largest costs).
+    static constexpr std::size_t maximumPageBytes = 512 * 1024;
     static constexpr int maximumNesting = 256;
 
     WKWebView();

@@ -16,6 +16,7 @@
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
 #include "webkit/WKWebView.h"
 
 namespace {
@@ -216,6 +217,25 @@ TEST(CMSVCTest, ThePageScrolls) {
     app.application()->handleEvent(wheel);
     RunLoop::main().runUntilIdle();
     EXPECT_GT(page.web->contentOffset().y, 0);
+}
+
+TEST(CMSVCTest, ThePageFollowsTheAppearance) {
+    auto appOwner = launched();
+    AppHarness& app = *appOwner;
+    auto page = openPage(app, CMSType::privacyPolicy);
+    settle(app);
+    auto window = app.application()->keyWindow();
+    auto probe = page.web->convert(CGPoint{4, page.web->bounds().height() - 4}, window.get());
+    auto pixelAtProbe = [&] {
+        ViewRenderer renderer;
+        renderer.render(*window, 1);
+        return renderer.image()->pixel(static_cast<int>(probe.x), static_cast<int>(probe.y));
+    };
+    EXPECT_EQ(pixelAtProbe(), (RGBA8{255, 255, 255, 255}));
+    app.appearance("dark");
+    app.wait(0.1);
+    EXPECT_EQ(pixelAtProbe(), (RGBA8{0x1c, 0x1c, 0x1e, 255}));
+    app.shot(testOutputPath("cms-privacy-turned-dark.png"));
 }
 
 TEST(CMSVCTest, Screenshots) {

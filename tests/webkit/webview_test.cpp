@@ -239,6 +239,19 @@ TEST_F(WebViewTest, LinksLoadInPlaceAndOtherSchemesGoNowhere) {
     EXPECT_EQ(server.requests().back().path, "/docs/second");
 }
 
+TEST_F(WebViewTest, AFragmentScrollsToItsAnchorWithoutLoading) {
+    showHtml("<p><a href=\"#end\">down</a></p><div style=\"height: 2000px\"></div><h2 id=\"end\">End</h2>"
+             "<div style=\"height: 600px\"></div>");
+    web->followLink("#end");
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_GT(web->contentOffset().y, 2000);
+    EXPECT_LE(web->contentOffset().y, web->maximumContentOffset().y);
+    web->followLink("#nowhere");
+    EXPECT_EQ(web->contentOffset().y, 0);
+    RunLoop::main().runUntil([] { return false; }, 0.1);
+    EXPECT_EQ(recorder->calls(), 1);
+}
+
 TEST_F(WebViewTest, ALaterLoadOrAStopSilencesTheEarlierOne) {
     TestHttpServer server([](const TestHttpServer::Request& r) -> TestHttpServer::Response {
         return {200, "<title>" + r.path.substr(1) + "</title>"};
