@@ -24,6 +24,7 @@
 #include "uikit/UIButton.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WKWebView.h"
+#include "webkit/WebWorkQueue.h"
 
 namespace {
 
@@ -104,40 +105,44 @@ void BM_PrivacyPageScrollFrame3x(benchmark::State& state) {
 }
 BENCHMARK(BM_PrivacyPageScrollFrame3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The largest page the web view shows (just under maximumPageBytes of paragraphs): what its
-// arrival costs the main thread, which parses and lays it out. Manual time: the commit alone.
-void BM_LargestPageOnTheMainThread(benchmark::State& state) {
-    std::string html = "<html><body>";
-    // Words that seldom repeat, as in a long real page: every one is measured.
+// The largest page the web view shows (just under maximumPageBytes of words that seldom repeat,
+// as in a long real page): wall time from loadHTMLString to didFinish, which the page's own
+// thread spends parsing and laying it out while the spinner turns, and in main_thread_ms what
+// taking the finished page costs the main thread.
+void BM_LargestPage(benchmark::State& state) {
+    std::string html = "<html><body><p>";
     for (unsigned n = 1; html.size() + 64 < WKWebView::maximumPageBytes; ++n) {
         html += n % 40 == 0 ? "</p>\n<p>" : " ";
-        html += "w" + std::to_string(n * 2654435761u % 1000003u) + (n % 7 == 0 ? "," : "");
+        html += 'w';
+        html += std::to_string(n * 2654435761u % 1000003u);
     }
-    html += "</body></html>";
+    html += "</p></body></html>";
     struct Done : WKNavigationDelegate {
         bool finished = false;
         void webViewDidFinish(WKWebView&, const std::shared_ptr<WKNavigation>&) override {
             finished = true;
         }
     };
+    double mainThread = 0;
     for (auto _ : state) {
         auto web = std::make_shared<WKWebView>(CGRect{0, 0, 390, 800});
         auto done = std::make_shared<Done>();
         web->setNavigationDelegate(done);
         web->loadHTMLString(html, std::nullopt);
+        WebWorkQueue::shared().waitUntilIdle();
         const auto start = std::chrono::steady_clock::now();
-        RunLoop::main().runUntilIdle();  // the commit runs here
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        RunLoop::main().runUntil([&] { return done->finished; }, 10);
+        mainThread +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         if (!done->finished) state.SkipWithError("the page did not finish");
         state.counters["height_pt"] = web->contentSize().height;
     }
     state.counters["bytes"] = static_cast<double>(html.size());
+    state.counters["main_thread_ms"] =
+        benchmark::Counter(mainThread, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LargestPageOnTheMainThread)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+BENCHMARK(BM_LargestPage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_HomeGridScrollFrame3x(benchmark::State& state) {
     benchsupport::homeGridScrollFrames(state);

@@ -101,12 +101,15 @@ void strokeSide(cairo_t* cr, const litehtml::border& side, double x0, double y0,
 
 }  // namespace
 
-HtmlPageContainer::HtmlPageContainer() {
-    measure_ = pango_layout_new(FontLibrary::shared().context());
+HtmlPageContainer::HtmlPageContainer(PangoContext* measuring) {
+    measuring_ =
+        PANGO_CONTEXT(g_object_ref(measuring ? measuring : FontLibrary::shared().context()));
+    measure_ = pango_layout_new(measuring_);
 }
 
 HtmlPageContainer::~HtmlPageContainer() {
     if (measure_) g_object_unref(measure_);
+    if (measuring_) g_object_unref(measuring_);
     for (auto& [key, layout] : shaped_) g_object_unref(layout);
 }
 
@@ -125,8 +128,7 @@ litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t* faceN
                                                             : PANGO_STYLE_NORMAL);
     made->decoration = decoration;
 
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(FontLibrary::shared().context(), made->description, nullptr);
+    PangoFontMetrics* metrics = pango_context_get_metrics(measuring_, made->description, nullptr);
     const int ascent =
         static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
     const int descent =

@@ -22,7 +22,10 @@
 class HtmlPageContainer : public litehtml::document_container {
 public:
     struct PageFont;  // what create_font hands litehtml
-    HtmlPageContainer();
+    // Measures with the Pango context given (a reference is taken), or with the text code's own
+    // when none: a page built on another thread brings a context of its own. Drawing is always
+    // done with the text code's context, on the main thread.
+    explicit HtmlPageContainer(struct _PangoContext* measuring = nullptr);
     ~HtmlPageContainer();
     HtmlPageContainer(const HtmlPageContainer&) = delete;
     HtmlPageContainer& operator=(const HtmlPageContainer&) = delete;
@@ -86,6 +89,7 @@ private:
     std::string caption_;
     std::string baseUrl_;
     std::vector<Clip> clips_;
+    struct _PangoContext* measuring_ = nullptr;
     struct _PangoLayout* measure_ = nullptr;  // one layout for every width asked for
     // Words once shaped, by font and text: a scrolling frame draws the same words again.
     std::unordered_map<std::string, struct _PangoLayout*> shaped_;

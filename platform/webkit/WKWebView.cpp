@@ -1,6 +1,7 @@
 #include "webkit/WKWebView.h"
 
 #include <cairo.h>
+#include <glib-object.h>
 #include <ifaddrs.h>
 #include <litehtml/url.h>
 #include <net/if.h>
@@ -17,21 +18,25 @@
 #include "foundation/DispatchQueue.h"
 #include "hosted/HostedConfiguration.h"
 #include "hosted/HttpClient.h"
+#include "uikit/FontLibrary.h"
 #include "uikit/UITouch.h"
 #include "uikit/UIWindow.h"
 #include "webkit/HtmlPageContainer.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WebStyleSheet.h"
+#include "webkit/WebWorkQueue.h"
 
 VM_REGISTER_CLASS(WKWebView, UIScrollView) {}
 
 struct WKWebView::Page {
+    explicit Page(_PangoContext* measuring) : container(measuring) {}
     std::string address;
     std::string html;
     // Declared in this order so the document goes first: it calls back into the container.
     HtmlPageContainer container;
     std::unique_ptr<litehtml::context> context;
     std::shared_ptr<litehtml::document> document;
+    std::optional<NSError> failure;  // why there is no document
     bool dark = false;
     int renderedWidth = -1;
 };
@@ -200,11 +205,7 @@ std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html,
     auto navigation = std::make_shared<WKNavigation>();
     const std::string address = baseURL ? baseURL->absoluteString() : "about:blank";
     begin(navigation, address);
-    std::weak_ptr<WKWebView> weak = self<WKWebView>();
-    DispatchQueue::main().async([weak, navigation, address, html] {
-        if (auto view = weak.lock(); view && view->loading_ == navigation)
-            view->commit(navigation, address, html);
-    });
+    commit(navigation, address, html);
     return navigation;
 }
 
@@ -248,33 +249,75 @@ void WKWebView::failProvisional(const std::shared_ptr<WKNavigation>& navigation,
 
 void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const std::string& address,
                        const std::string& html) {
-    loading_ = nullptr;
-    loadingAddress_.reset();
-    page_ = std::make_unique<Page>();
-    page_->address = address;
-    page_->html = html;
-    // A new page starts at its top; build() sets the content's size.
-    setContentOffset({0, -contentInset().top});
-    setContentSize({bounds().width(), 0});
-    std::optional<NSError> failure;
+    // Parsed and laid out on the web work queue, for the appearance and width of now: a large
+    // page must not hold up the main thread. The load stays in progress until it is done.
+    const bool dark = isDark();
+    const CGSize viewport = bounds().size;
+    _PangoContext* measuring = FontLibrary::shared().privateContext();
+    std::weak_ptr<WKWebView> weak = self<WKWebView>();
+    WebWorkQueue::shared().async([weak, navigation, address, html, dark, viewport, measuring] {
+        std::shared_ptr<Page> page = makePage(address, html, dark, viewport, measuring);
+        g_object_unref(measuring);
+        DispatchQueue::main().async([weak, navigation, page] {
+            if (auto view = weak.lock(); view && view->loading_ == navigation) {
+                view->install(navigation, page);
+            }
+        });
+    });
+}
+
+std::shared_ptr<WKWebView::Page> WKWebView::makePage(const std::string& address,
+                                                     const std::string& html, bool dark,
+                                                     CGSize viewport, _PangoContext* measuring) {
+    auto page = std::make_shared<Page>(measuring);
+    page->address = address;
+    page->html = html;
+    page->dark = dark;
+    page->context = std::make_unique<litehtml::context>();
+    page->context->load_master_stylesheet(webDefaultStyleSheet(dark).c_str());
+    page->container.setViewport(viewport);
     if (nestingDepth(html) > maximumNesting) {
-        failure =
+        page->failure =
             urlError(NSURLErrorCannotParseResponse,
                      "The page at \"" + address + "\" nests its elements too deeply to show.");
-    } else if (!build()) {
-        failure = urlError(NSURLErrorCannotParseResponse,
-                           "The page at \"" + address + "\" could not be read.");
+        return page;
     }
-    if (failure) {
-        page_->document.reset();
-        setContentSize({bounds().width(), 0});
+    page->document = litehtml::document::createFromUTF8(page->html.c_str(), &page->container,
+                                                        page->context.get());
+    if (!page->document) {
+        page->failure = urlError(NSURLErrorCannotParseResponse,
+                                 "The page at \"" + address + "\" could not be read.");
+        return page;
     }
+    const int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
+    page->document->render(width);
+    page->renderedWidth = width;
+    return page;
+}
+
+void WKWebView::install(const std::shared_ptr<WKNavigation>& navigation,
+                        const std::shared_ptr<Page>& page) {
+    loading_ = nullptr;
+    loadingAddress_.reset();
+    page_ = page;
+    std::weak_ptr<WKWebView> weak = self<WKWebView>();
+    page_->container.onLinkClicked = [weak](const std::string& href) {
+        // After the click has been handled: a load must not replace the page under litehtml.
+        DispatchQueue::main().async([weak, href] {
+            if (auto view = weak.lock()) view->followLink(href);
+        });
+    };
+    // A new page starts at its top.
+    setContentOffset({0, -contentInset().top});
+    const double height = page_->document ? page_->document->height() : 0;
+    setContentSize({std::max(1.0, std::floor(bounds().width())), height});
+    renderForWidth();  // when the view changed width meanwhile
     setNeedsLayout();
     setNeedsDisplay();
     auto delegate = navigationDelegate();
-    if (failure) {
-        Console::print("web view: " + failure->localizedDescription);
-        if (delegate) delegate->webViewDidFail(*this, navigation, *failure);
+    if (page_->failure) {
+        Console::print("web view: " + page_->failure->localizedDescription);
+        if (delegate) delegate->webViewDidFail(*this, navigation, *page_->failure);
     } else if (delegate) {
         delegate->webViewDidFinish(*this, navigation);
     }
@@ -285,25 +328,15 @@ bool WKWebView::isDark() const {
     return w && w->appearance() == UIUserInterfaceStyle::dark;
 }
 
-bool WKWebView::build() {
-    Page& page = *page_;
-    page.document.reset();
-    page.dark = isDark();
-    page.renderedWidth = -1;
-    page.context = std::make_unique<litehtml::context>();
-    page.context->load_master_stylesheet(webDefaultStyleSheet(page.dark).c_str());
-    page.container.setViewport(bounds().size);
-    std::weak_ptr<WKWebView> weak = self<WKWebView>();
-    page.container.onLinkClicked = [weak](const std::string& href) {
-        // After the click has been handled: a load must not replace the page under litehtml.
-        DispatchQueue::main().async([weak, href] {
-            if (auto view = weak.lock()) view->followLink(href);
-        });
-    };
-    page.document =
-        litehtml::document::createFromUTF8(page.html.c_str(), &page.container, page.context.get());
+void WKWebView::restyle() {
+    // Rare (the appearance changed), and the page is laid out already: done here, at once.
+    auto page = makePage(page_->address, page_->html, isDark(), bounds().size, nullptr);
+    page->container.onLinkClicked = page_->container.onLinkClicked;
+    page_ = page;
+    setContentSize(
+        {contentSize().width, page_->document ? double(page_->document->height()) : 0.0});
     renderForWidth();
-    return page.document != nullptr;
+    setNeedsDisplay();
 }
 
 void WKWebView::renderForWidth() {
@@ -416,13 +449,13 @@ void WKWebView::touchEndedWithoutScrolling(const UITouch& touch) {
 void WKWebView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     if (!page_ || !page_->document) return;
-    if (page_->dark != isDark()) build();
+    if (page_->dark != isDark()) restyle();
     renderForWidth();
 }
 
 void WKWebView::draw(CGContext& context, const CGRect& rect) {
     if (!page_ || !page_->document) return;
-    if (page_->dark != isDark()) build();
+    if (page_->dark != isDark()) restyle();
     renderForWidth();
     cairo_t* cr = context.cairo();
     if (!cr || !page_->document) return;

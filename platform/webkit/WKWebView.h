@@ -9,8 +9,9 @@
 // A link inside the page loads in place, without asking anyone; a link of any other scheme
 // (mailto:, tel:, javascript:, ...) is handed to nobody and does nothing, and a page from the
 // network cannot send the view into the local file system. Scripts never run: they are not shown
-// and have no effect. A page larger than maximumPageBytes, or nested deeper than maximumNesting,
-// is not shown and fails its load.
+// and have no effect. Pages are parsed and laid out on a thread of their own (WebWorkQueue), so a
+// large page does not hold up the main thread; the load is in progress until then. A page larger
+// than maximumPageBytes, or nested deeper than maximumNesting, is not shown and fails its load.
 //
 // Implemented: load, loadHTMLString, stopLoading, isLoading, url, title, the delegate's finish
 //   and failures, links (fragments scroll to their anchor), light and dark page colours.
@@ -39,8 +40,7 @@ class WKWebView : public UIScrollView {
 public:
     VM_CLASS(WKWebView, UIScrollView)
 
-    // Larger pages are refused: a page is parsed and laid out on the main thread (see web_bench for
-    // what the largest costs).
+    // Larger pages are refused: the largest takes a second or two to lay out (see web_bench).
     static constexpr std::size_t maximumPageBytes = 512 * 1024;
     static constexpr int maximumNesting = 256;
 
@@ -104,13 +104,20 @@ private:
     void commit(const std::shared_ptr<WKNavigation>& navigation, const std::string& address,
                 const std::string& html);
     void failProvisional(const std::shared_ptr<WKNavigation>& navigation, NSError error);
-    // Parses the page for the current appearance; false when litehtml made nothing of it.
-    bool build();
+    // Parses the HTML and lays it out at the viewport's width; any thread, with a measuring
+    // context of that thread's own (none: the main thread's).
+    static std::shared_ptr<Page> makePage(const std::string& address, const std::string& html,
+                                          bool dark, CGSize viewport,
+                                          struct _PangoContext* measuring);
+    void install(const std::shared_ptr<WKNavigation>& navigation,
+                 const std::shared_ptr<Page>& page);
+    // The page again, for the appearance of now.
+    void restyle();
     void renderForWidth();
     bool isDark() const;
 
     std::weak_ptr<WKNavigationDelegate> delegate_;
     std::shared_ptr<WKNavigation> loading_;  // the load in progress, or none
     std::optional<std::string> loadingAddress_;
-    std::unique_ptr<Page> page_;  // the page shown, or none
+    std::shared_ptr<Page> page_;  // the page shown, or none
 };

@@ -307,6 +307,7 @@ TEST_F(WebViewTest, BundleAddressesStayInsideTheBundle) {
         EXPECT_EQ(web->title(), c.title);
     }
     // Relative links of a bundle page stay bundle pages.
+    *recorder = Recorder{};
     web->load(request("bundle:///terms"));
     settle();
     web->followLink("privacy");

@@ -14,13 +14,15 @@ namespace {
 
 constexpr double kSettleSeconds = 5;
 
+// The web views of the screens, top-most first; only those on the window when onWindowOnly.
 std::vector<std::shared_ptr<WKWebView>> webViews(
-    UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens) {
+    UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens,
+    bool onWindowOnly) {
     std::vector<std::shared_ptr<WKWebView>> out;
     std::function<void(const std::shared_ptr<UIView>&)> walk =
         [&](const std::shared_ptr<UIView>& v) {
             if (auto web = std::dynamic_pointer_cast<WKWebView>(v);
-                web && DriverInspect::isVisible(*web, window)) {
+                web && (!onWindowOnly || DriverInspect::isVisible(*web, window))) {
                 out.push_back(web);
             }
             for (const auto& s : std::vector(v->subviews())) walk(s);
@@ -35,7 +37,7 @@ std::vector<std::shared_ptr<WKWebView>> webViews(
 }  // namespace
 
 Any dump(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens) {
-    auto all = webViews(window, screens);
+    auto all = webViews(window, screens, true);
     if (all.empty()) return Any();
     const auto& web = all.front();
     auto url = web->url();
@@ -45,7 +47,8 @@ Any dump(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>&
 }
 
 void settle(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens) {
-    auto all = webViews(window, screens);
+    // A sheet still sliding in holds its web view below the window: wait for it too.
+    auto all = webViews(window, screens, false);
     RunLoop::main().runUntil(
         [&] {
             for (const auto& w : all) {
