@@ -240,8 +240,10 @@ TEST_F(WebViewTest, LinksLoadInPlaceAndOtherSchemesGoNowhere) {
 }
 
 TEST_F(WebViewTest, AFragmentScrollsToItsAnchorWithoutLoading) {
-    showHtml("<p><a href=\"#end\">down</a></p><div style=\"height: 2000px\"></div><h2 id=\"end\">End</h2>"
-             "<div style=\"height: 600px\"></div>");
+    showHtml(
+        "<p><a href=\"#end\">down</a></p><div style=\"height: 2000px\"></div><h2 "
+        "id=\"end\">End</h2>"
+        "<div style=\"height: 600px\"></div>");
     web->followLink("#end");
     EXPECT_FALSE(web->isLoading());
     EXPECT_GT(web->contentOffset().y, 2000);
