@@ -3,6 +3,9 @@
 // brought to the screens the figures measure, and a headless backend that gets frames on the
 // program's own schedule.
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +20,9 @@
 #include "uikit/UIApplication.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/UIWindow.h"
+#include "uikit/ViewRenderer.h"
 
 namespace benchsupport {
 
@@ -68,6 +73,59 @@ inline std::shared_ptr<GameVC> openRoundAtFirstCard(
         throw std::runtime_error("the round did not reach its first card");
     }
     return round;
+}
+
+// One scrolling frame, repeated: a scroll of 40 points (one wheel notch) followed by the render of
+// the whole window at 3x. Through the application, as the desktop delivers the wheel (hit test,
+// the innermost scroll view that can move, layout of what comes into view), or with the content
+// offset set directly. The content goes down notch by notch and turns back at either end.
+inline void scrollFrames(benchmark::State& state, Driver& driver, UIScrollView& view, bool wheel) {
+    auto app = driver.application();
+    auto window = app->keyWindow();
+    const CGRect onWindow = view.convert(view.bounds(), window.get());
+    ViewRenderer renderer;
+    renderer.render(*window, 3);
+
+    double step = 40;  // points down the content
+    int turnsBack = 0;
+    auto scroll = [&] {
+        const double before = view.contentOffset().y;
+        if (wheel) {
+            BackendEvent e{BackendEvent::Type::wheel};
+            e.x = onWindow.midX();
+            e.y = onWindow.midY();
+            e.dy = -step;  // the wheel turned toward the user moves the content up
+            app->handleEvent(e);
+        } else {
+            const double lo = view.minimumContentOffset().y, hi = view.maximumContentOffset().y;
+            view.setContentOffset({0, std::clamp(before + step, lo, hi)});
+        }
+        return view.contentOffset().y != before;
+    };
+    for (auto _ : state) {
+        if (!scroll()) {
+            step = -step;
+            ++turnsBack;
+            scroll();
+        }
+        window->layoutIfNeeded();
+        benchmark::DoNotOptimize(renderer.render(*window, 3));
+    }
+    state.counters["frames_drawn"] = static_cast<double>(renderer.framesDrawn() - 1);
+    state.counters["turns_back"] = turnsBack;
+    state.counters["range_pt"] = view.maximumContentOffset().y - view.minimumContentOffset().y;
+}
+
+// The home screen's category grid through scrollFrames: arg 0 the wheel, arg 1 the offset.
+inline void homeGridScrollFrames(benchmark::State& state) {
+    Driver driver;
+    openHome(driver);
+    auto grid = std::dynamic_pointer_cast<UIScrollView>(driver.find("collThems"));
+    if (!grid || !driver.application()->keyWindow()) {
+        state.SkipWithError("no category grid on the home screen");
+        return;
+    }
+    scrollFrames(state, driver, *grid, state.range(0) == 0);
 }
 
 }  // namespace benchsupport

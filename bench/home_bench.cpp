@@ -10,57 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include "BenchSupport.h"
-#include "uikit/UICollectionView.h"
-#include "uikit/ViewRenderer.h"
 
 namespace {
 
 void BM_HomeGridScrollFrame3x(benchmark::State& state) {
-    const bool wheel = state.range(0) == 0;
-    Driver driver;
-    benchsupport::openHome(driver);
-    auto grid = std::dynamic_pointer_cast<UICollectionView>(driver.find("collThems"));
-    auto app = driver.application();
-    auto window = app->keyWindow();
-    if (!grid || !window) {
-        state.SkipWithError("no category grid on the home screen");
-        return;
-    }
-    const CGRect onWindow = grid->convert(grid->bounds(), window.get());
-    ViewRenderer renderer;
-    renderer.render(*window, 3);
-
-    double step = 40;  // points down the content
-    int turnsBack = 0;
-    auto scroll = [&] {
-        const double before = grid->contentOffset().y;
-        if (wheel) {
-            BackendEvent e{BackendEvent::Type::wheel};
-            e.x = onWindow.midX();
-            e.y = onWindow.midY();
-            e.dy = -step;  // the wheel turned toward the user moves the content up
-            app->handleEvent(e);
-        } else {
-            const double lo = grid->minimumContentOffset().y, hi = grid->maximumContentOffset().y;
-            grid->setContentOffset({0, std::clamp(before + step, lo, hi)});
-        }
-        return grid->contentOffset().y != before;
-    };
-    for (auto _ : state) {
-        if (!scroll()) {
-            step = -step;
-            ++turnsBack;
-            scroll();
-        }
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.render(*window, 3));
-    }
-    state.counters["frames_drawn"] = renderer.framesDrawn() - 1;
-    state.counters["turns_back"] = turnsBack;
-    state.counters["range_pt"] = grid->maximumContentOffset().y - grid->minimumContentOffset().y;
+    benchsupport::homeGridScrollFrames(state);
 }
 BENCHMARK(BM_HomeGridScrollFrame3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

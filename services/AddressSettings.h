@@ -3,16 +3,19 @@
 // and nowhere else:
 //   storeWebAddress  scheme and host of the app store's web pages, no trailing "/"
 //   appStoreId       this app's identifier in that store, decimal digits
-//   termsPageUrl     the terms-of-use page (its path is "terms")
+//   termsPageUrl     the terms-of-use page (its path is "terms"; bundle: is a page of the bundle)
 //   privacyPageUrl   the privacy-policy page (its path is "privacy")
-//   supportMailbox   the one recipient of every mail the game composes
+//   supportMailbox   the one recipient of every mail the game composes (the bundle's legal
+//                    pages, resources/privacy.html and terms.html, name it too)
 
 #include <string>
 
 inline constexpr const char* storeWebAddress = "https://apps.example.com";
 inline constexpr const char* appStoreId = "7350418269";
-inline constexpr const char* termsPageUrl = "https://velmoras.example.com/terms";
-inline constexpr const char* privacyPageUrl = "https://velmoras.example.com/privacy";
+// The legal pages ship in the bundle, so they read the same offline; an http(s) address here is
+// loaded as it is.
+inline constexpr const char* termsPageUrl = "bundle:///terms";
+inline constexpr const char* privacyPageUrl = "bundle:///privacy";
 inline constexpr const char* supportMailbox = "support@velmoras.example.com";
 
 // The store's write-review page, in the two spellings the screens use: "/app/id..." for the

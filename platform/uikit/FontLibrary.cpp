@@ -199,14 +199,27 @@ void FontLibrary::load(const std::string& bundlePath) {
     for (const auto& p : problems_) Console::print("fonts: " + p);
 
     fontMap_ = pango_cairo_font_map_new();
-    context_ = pango_font_map_create_context(fontMap_);
+    context_ = contextOn(fontMap_);
+}
+
+PangoContext* FontLibrary::contextOn(PangoFontMap* map) {
+    PangoContext* context = pango_font_map_create_context(map);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context_, options);
+    pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context_, FALSE);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    return context;
+}
+
+PangoContext* FontLibrary::privateContext() {
+    ensureLoaded();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = contextOn(map);
+    g_object_unref(map);  // the context holds it
+    return context;
 }
 
 const FontFace* FontLibrary::find(const std::string& name, int* aliasWeight) {

@@ -44,8 +44,12 @@ public:
     // same at every scale.
     _PangoContext* context();
     _PangoFontMap* fontMap();
+    // A context like context() on a font map of its own, for work on another thread (Pango's font
+    // maps are not shared between threads). Made on the main thread; the caller unrefs it.
+    _PangoContext* privateContext();
 
 private:
+    static _PangoContext* contextOn(_PangoFontMap* map);
     void ensureLoaded();
     void load(const std::string& bundlePath);
 

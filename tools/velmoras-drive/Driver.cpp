@@ -12,6 +12,7 @@
 
 #include "Script.h"
 #include "DriverInspect.h"
+#include "DriverWeb.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "coremotion/CMMotionManager.h"
 #include "foundation/Bundle.h"
@@ -130,6 +131,7 @@ void Driver::launch(const std::optional<std::string>& shortcut) {
 
 void Driver::wait(double seconds) {
     if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("wait takes a number of seconds of 0 or more");
+    if (auto app = application(); app && app->keyWindow()) DriverWeb::settle(*app->keyWindow(), screens());
     RunLoop::main().advance(seconds);
 }
 
@@ -287,6 +289,7 @@ Any Driver::dump() const {
             {"orientation", Any(std::string(isLandscape(window->orientation()) ? "landscape" : "portrait"))},
             {"rootClass", window->rootViewController() ? Any(window->rootViewController()->className()) : Any()}});
         DriverInspect::dumpScreens(*window, screens(), out);
+        if (auto web = DriverWeb::dump(*window, screens()); !web.isNone()) out["web"] = web;
     }
     return Any(out);
 }

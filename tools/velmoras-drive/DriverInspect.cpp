@@ -8,6 +8,7 @@
 #include "storekit/SKStoreReviewController.h"
 #include "uikit/AnimationView.h"
 #include "uikit/OutletName.h"
+#include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -247,6 +248,9 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             }
             if (auto animation = std::dynamic_pointer_cast<AnimationView>(v)) {
                 m["animating"] = Any(animation->isPlaying());
+            }
+            if (auto spinner = std::dynamic_pointer_cast<UIActivityIndicatorView>(v)) {
+                m["animating"] = Any(spinner->isAnimating());
             }
             views.push_back(Any(m));
         });

@@ -1,0 +1,3 @@
+#include "webkit/WKNavigation.h"
+
+VM_REGISTER_CLASS(WKNavigation, NSObject) {}
