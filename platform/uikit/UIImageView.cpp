@@ -1,8 +1,10 @@
 #include "uikit/UIImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "coregraphics/CGContext.h"
+#include "foundation/RunLoop.h"
 #include "uikit/UIImage.h"
 
 VM_REGISTER_CLASS(UIImageView, UIView) {
@@ -38,6 +40,7 @@ void UIImageView::setImage(const std::shared_ptr<UIImage>& image) {
     image_ = image;
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
+    updatePlayback();
 }
 
 CGSize UIImageView::intrinsicContentSize() const {
@@ -105,8 +108,53 @@ CGRect UIImageView::imageRect() const {
 
 void UIImageView::draw(CGContext& context, const CGRect& rect) {
     (void)rect;
-    if (!image_ || !image_->cgImage()) return;
+    auto shown = displayedImage();
+    if (!shown || !shown->cgImage()) return;
     CGRect r = imageRect();
     if (r.isEmpty()) return;
-    context.draw(image_->cgImage(), r);
+    context.draw(shown->cgImage(), r);
+}
+
+// ---- animated images ---------------------------------------------------------------------------
+
+UIImageView::~UIImageView() {
+    if (playTask_) RunLoop::main().cancel(playTask_);
+}
+
+std::shared_ptr<UIImage> UIImageView::displayedImage() const {
+    if (!image_ || !image_->isAnimated()) return image_;
+    return image_->frameRuns()[std::min(run_, image_->frameRuns().size() - 1)].image;
+}
+
+void UIImageView::didMoveToWindow() {
+    UIView::didMoveToWindow();
+    updatePlayback();
+}
+
+void UIImageView::updatePlayback() {
+    if (playTask_) RunLoop::main().cancel(playTask_);
+    playTask_ = 0;
+    run_ = 0;
+    if (!image_ || !image_->isAnimated() || image_->frameRuns().size() < 2 || !window()) return;
+    playStart_ = RunLoop::main().now();
+    showFrameAndWait();
+}
+
+void UIImageView::showFrameAndWait() {
+    playTask_ = 0;
+    double elapsed = RunLoop::main().now() - playStart_;
+    double loop = image_->duration();
+    double loopStart = std::floor(elapsed / loop) * loop;
+    double runEnds = 0;
+    size_t run = image_->runAt(elapsed - loopStart, &runEnds);
+    if (run != run_) {
+        run_ = run;
+        setNeedsDisplay();
+    }
+    if (!std::isfinite(runEnds)) return;
+    std::weak_ptr<UIImageView> weak = std::static_pointer_cast<UIImageView>(shared_from_this());
+    // A hair past the boundary, so the next look lands inside the next run.
+    playTask_ = RunLoop::main().schedule(playStart_ + loopStart + runEnds + 1e-9, [weak] {
+        if (auto view = weak.lock()) view->showFrameAndWait();
+    });
 }
