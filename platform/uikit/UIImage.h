@@ -53,8 +53,6 @@ public:
     // The whole list, repeats written out; empty for a still image.
     std::vector<std::shared_ptr<UIImage>> images() const;
     double duration() const { return duration_; }
-    // Which run shows `seconds` into the loop, and when (in seconds into the loop) it ends.
-    size_t runAt(double seconds, double* runEnds = nullptr) const;
 
     // ---- GIF ------------------------------------------------------------------------------------
     // One animated image from GIF data, each frame shown for its own delay: the delay is the

@@ -46,26 +46,6 @@ std::vector<std::shared_ptr<UIImage>> UIImage::images() const {
     return all;
 }
 
-size_t UIImage::runAt(double seconds, double* runEnds) const {
-    if (frameRuns_.empty() || frameCount_ <= 0 || !(duration_ > 0)) {
-        if (runEnds) *runEnds = INFINITY;
-        return 0;
-    }
-    const double each = duration_ / static_cast<double>(frameCount_);
-    double t = std::fmod(std::max(0.0, seconds), duration_);
-    int64_t place = std::min(static_cast<int64_t>(t / each), frameCount_ - 1);
-    int64_t end = 0;
-    for (size_t i = 0; i < frameRuns_.size(); ++i) {
-        end += frameRuns_[i].count;
-        if (place < end) {
-            if (runEnds) *runEnds = static_cast<double>(end) * each;
-            return i;
-        }
-    }
-    if (runEnds) *runEnds = duration_;
-    return frameRuns_.size() - 1;
-}
-
 // ---- GIF --------------------------------------------------------------------------------------
 
 namespace {

@@ -1,7 +1,6 @@
 #include "uikit/UIImageView.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "coregraphics/CGContext.h"
 #include "foundation/RunLoop.h"
@@ -141,20 +140,19 @@ void UIImageView::updatePlayback() {
 }
 
 void UIImageView::showFrameAndWait() {
-    playTask_ = 0;
-    double elapsed = RunLoop::main().now() - playStart_;
-    double loop = image_->duration();
-    double loopStart = std::floor(elapsed / loop) * loop;
-    double runEnds = 0;
-    size_t run = image_->runAt(elapsed - loopStart, &runEnds);
-    if (run != run_) {
-        run_ = run;
-        setNeedsDisplay();
-    }
-    if (!std::isfinite(runEnds)) return;
+    // Each run lasts its share of the duration; the next change is worked out from where this
+    // run began, so the pace does not drift however long the image plays.
+    const auto& runs = image_->frameRuns();
+    const double each = image_->duration() / static_cast<double>(image_->frameCount());
+    const double ends = playStart_ + each * static_cast<double>(runs[run_].count);
     std::weak_ptr<UIImageView> weak = std::static_pointer_cast<UIImageView>(shared_from_this());
-    // A hair past the boundary, so the next look lands inside the next run.
-    playTask_ = RunLoop::main().schedule(playStart_ + loopStart + runEnds + 1e-9, [weak] {
-        if (auto view = weak.lock()) view->showFrameAndWait();
+    playTask_ = RunLoop::main().schedule(ends, [weak, ends] {
+        auto view = weak.lock();
+        if (!view) return;
+        view->playTask_ = 0;
+        view->run_ = (view->run_ + 1) % view->image_->frameRuns().size();
+        view->playStart_ = ends;
+        view->setNeedsDisplay();
+        view->showFrameAndWait();
     });
 }

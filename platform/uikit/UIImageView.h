@@ -40,7 +40,7 @@ private:
     void updatePlayback();
     void showFrameAndWait();
     std::shared_ptr<UIImage> image_;
-    double playStart_ = 0;
+    double playStart_ = 0;  // when the picture shown now came up
     size_t run_ = 0;
     uint64_t playTask_ = 0;  // the run loop task that shows the next picture
 };

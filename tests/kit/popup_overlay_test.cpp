@@ -2,8 +2,6 @@
 // phone with a notch and on one without, a chain that is stopped on the way, and which subview
 // moves.
 
-#include "kit/PopUpOverlay.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +9,7 @@
 
 #include "foundation/RunLoop.h"
 #include "kit/DeviceValues.h"
+#include "kit/PopUpOverlay.h"
 #include "support/AppHarness.h"
 #include "uikit/CALayer.h"
 #include "uikit/InterfaceFile.h"
@@ -98,19 +97,45 @@ TEST_F(PopUpOverlayTest, EachStyleTakesItsTimeAndEndsWhereItShould) {
         const char* name;
         CGFloat width, height;
         Type type;
-        double first, total;            // seconds: end of the first step, end of the chain
-        std::optional<CGRect> midChain; // the frame between the two steps
+        double first, total;             // seconds: end of the first step, end of the chain
+        std::optional<CGRect> midChain;  // the frame between the two steps
         CGRect end;
     };
     const Case cases[] = {
         {"bottom, notch", 375, 812, Type::bottom, 0.3, 0.3, {}, {20, 778, 335, 300}},
         {"bottom, plain", 375, 667, Type::bottom, 0.3, 0.3, {}, {20, 667, 335, 300}},
-        {"bottomToCenter, notch", 375, 812, Type::bottomToCenter, 0.3, 0.3, {}, {20, 778, 335, 300}},
-        {"bottomToCenter, plain", 375, 667, Type::bottomToCenter, 0.3, 0.3, {}, {20, 667, 335, 300}},
+        {"bottomToCenter, notch",
+         375,
+         812,
+         Type::bottomToCenter,
+         0.3,
+         0.3,
+         {},
+         {20, 778, 335, 300}},
+        {"bottomToCenter, plain",
+         375,
+         667,
+         Type::bottomToCenter,
+         0.3,
+         0.3,
+         {},
+         {20, 667, 335, 300}},
         {"rightToCenter", 375, 667, Type::rightToCenter, 0.3, 0.3, {}, {375, 200, 335, 300}},
-        {"topToCenter", 375, 812, Type::topToCenter, 0.2, 0.3, CGRect{20, 0, 335, 300},
+        {"topToCenter",
+         375,
+         812,
+         Type::topToCenter,
+         0.2,
+         0.3,
+         CGRect{20, 0, 335, 300},
          {20, 0, 335, 0}},
-        {"leftToCenter", 375, 667, Type::leftToCenter, 0.05, 0.3, CGRect{0, 200, 335, 300},
+        {"leftToCenter",
+         375,
+         667,
+         Type::leftToCenter,
+         0.05,
+         0.3,
+         CGRect{0, 200, 335, 300},
          {0, 200, 0, 300}},
     };
     for (const auto& c : cases) {
