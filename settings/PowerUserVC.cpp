@@ -42,6 +42,9 @@ void PowerUserVC::setupView() {
     setAttributedLabel(exclusiveFeaturesText, exclusiveFeaturesBold, true);
     setAttributedLabel(weListenText, weListenBold, false);
     lblHoldUp->setText("YOU ROCK");
+    // The title label takes its size from the button's frame in the interface file, as it has
+    // it when the file is loaded.
+    btnEmailFeedback->layoutIfNeeded();
     auto title = btnEmailFeedback->titleLabel();
     btnEmailFeedback->setTitleColor(gradientPatternColor(title ? title->frame().size : CGSize{}),
                                     UIControlStateNormal);
