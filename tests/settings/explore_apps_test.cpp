@@ -3,6 +3,7 @@
 // and a damaged apps file.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -156,7 +157,8 @@ TEST_F(ExploreAppsTest, TheListLooksRightOnTheSmallPhoneAndTheTablet) {
 }
 
 TEST(PromotedAppsTest, ADamagedFileGivesWhatCanBeReadAndSaysWhy) {
-    auto folder = std::filesystem::temp_directory_path() / "velmoras-apps-test-bundle";
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("velmoras-apps-test-bundle-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         const char* name;

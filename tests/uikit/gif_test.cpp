@@ -3,6 +3,7 @@
 // files, and an image view playing one.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -45,7 +46,8 @@ protected:
     }
     // The slot is emptied through its one door: a found name with no completion.
     void clearSlot() {
-        auto folder = std::filesystem::temp_directory_path() / "velmoras-gif-test-bundle";
+        auto folder = std::filesystem::temp_directory_path() /
+                      ("velmoras-gif-test-bundle-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         auto data = writeTestGif(2, 2, {{0, 0, 2, 2, 0, 10}});
         std::ofstream(folder / "spin.gif", std::ios::binary)
