@@ -24,6 +24,7 @@
 #include "foundation/SingleInstanceChannel.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/ConsoleText.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIWindow.h"
@@ -35,12 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using Request = SingleInstanceChannel::Request;
 using Outcome = SingleInstanceChannel::Outcome;
-
-bool consoleSays(const std::string& part) {
-    for (const auto& l : Console::lines())
-        if (l.line.find(part) != std::string::npos) return true;
-    return false;
-}
 
 // What a raw client gets back for the bytes it sends.
 std::string ask(const std::string& path, const std::string& bytes) {

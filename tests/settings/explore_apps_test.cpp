@@ -21,6 +21,7 @@
 #include "settings/ExploreAppsCell.h"
 #include "settings/ExploreAppsVC.h"
 #include "support/AppHarness.h"
+#include "support/ConsoleText.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIColor.h"
@@ -198,10 +199,11 @@ TEST(PromotedAppsTest, ADamagedFileGivesWhatCanBeReadAndSaysWhy) {
         ASSERT_EQ(apps.links.size(), c.linked.size());
         for (size_t i = 0; i < c.linked.size(); ++i)
             EXPECT_EQ(apps.links[i].has_value(), c.linked[i]);
-        bool said = false;
-        for (const auto& l : Console::lines())
-            said = said || (c.console && l.line.find(c.console) != std::string::npos);
-        EXPECT_EQ(said, c.console != nullptr);
+        if (c.console) {
+            EXPECT_TRUE(consoleSays(c.console));
+        } else {
+            EXPECT_FALSE(consoleSays(".json: app"));
+        }
     }
     std::filesystem::remove(folder / "OtherApps.json");
     Bundle::setMainBundlePath(folder.string());

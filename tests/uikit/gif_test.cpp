@@ -14,6 +14,7 @@
 #include "foundation/Console.h"
 #include "foundation/RunLoop.h"
 #include "imageio/CGImageSource.h"
+#include "support/ConsoleText.h"
 #include "uikit/GifWriter.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
@@ -25,12 +26,6 @@ RGBA8 colourOf(const std::shared_ptr<UIImage>& image, int x = 0, int y = 0) {
     return image && image->cgImage() ? image->cgImage()->pixel(x, y) : RGBA8{};
 }
 const RGBA8 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
-
-bool consoleSays(const std::string& part) {
-    for (const auto& l : Console::lines())
-        if (l.line.find(part) != std::string::npos) return true;
-    return false;
-}
 
 class GifTest : public ::testing::Test {
 protected:
