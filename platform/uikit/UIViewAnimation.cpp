@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "foundation/RunLoop.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UIView.h"
+#include "uikit/ViewRenderer.h"
 
 namespace {
 bool animationsEnabled = true;
@@ -85,6 +89,8 @@ struct Track {
 
 struct BlockAnimation {
     std::vector<Track> tracks;
+    // Pictures of views that shrink to nothing, drawn shrinking in their place.
+    std::vector<std::shared_ptr<UIView>> pictures;
     double start = 0;  // when the views start to move (after the delay)
     double duration = 0;
     std::function<void(bool)> completion;
@@ -166,6 +172,7 @@ void finish(int id, bool finished) {
     auto animation = it->second;
     running().erase(it);
     if (!finished) RunLoop::main().cancel(animation->endTask);
+    for (const auto& picture : animation->pictures) picture->removeFromSuperview();
     for (const auto& track : animation->tracks) {
         auto view = std::static_pointer_cast<UIView>(track.view.lock());
         if (view && UIViewAnimation::runningAnimations(*view) == 0)
@@ -180,6 +187,40 @@ void finish(int id, bool finished) {
         auto completion = animation->completion;
         RunLoop::main().schedule(RunLoop::main().now(), [completion] { completion(false); });
     }
+}
+
+// A view whose size ends at zero has nothing left to draw, so a picture of it as it was takes
+// its place on top and shrinks instead; the picture goes when the animation ends.
+void addShrinkingPictures(BlockAnimation& animation) {
+    std::vector<Track> added;
+    for (const auto& track : animation.tracks) {
+        auto view = std::static_pointer_cast<UIView>(track.view.lock());
+        auto superview = view ? view->superview() : nullptr;
+        const CGSize from = track.from.bounds.size, to = track.to.bounds.size;
+        bool collapses = (to.width <= 0 && from.width > 0) || (to.height <= 0 && from.height > 0);
+        if (!superview || !collapses || !track.to.transform.isIdentity()) continue;
+        view->setBounds(track.from.bounds);
+        ViewRenderer renderer;
+        renderer.render(*view, UIScreen::main()->scale());
+        view->setBounds(track.to.bounds);
+        if (!renderer.image()) continue;
+        auto picture = std::make_shared<UIImageView>(std::make_shared<UIImage>(renderer.image()));
+        picture->setUserInteractionEnabled(false);
+        CGRect start{track.from.center.x - from.width / 2, track.from.center.y - from.height / 2,
+                     from.width, from.height};
+        picture->setFrame(start);
+        picture->setAlpha(track.from.alpha);
+        superview->insertSubview(picture, view, true);
+        Geometry end = geometryOf(*picture);
+        CGRect endFrame{track.to.center.x - to.width / 2, track.to.center.y - to.height / 2,
+                        std::max<CGFloat>(to.width, 0), std::max<CGFloat>(to.height, 0)};
+        end.center = endFrame.center();
+        end.bounds.size = endFrame.size;
+        end.alpha = track.to.alpha;
+        added.push_back({picture->weak_from_this(), picture.get(), geometryOf(*picture), end});
+        animation.pictures.push_back(picture);
+    }
+    animation.tracks.insert(animation.tracks.end(), added.begin(), added.end());
 }
 
 }  // namespace
@@ -248,6 +289,7 @@ void UIViewAnimation::animate(double duration, double delay, UIViewAnimationOpti
     animation->start = now + delay;
     animation->duration = duration;
     animation->completion = std::move(completion);
+    addShrinkingPictures(*animation);
     int id = nextAnimationId++;
     running()[id] = animation;
     animation->endTask =

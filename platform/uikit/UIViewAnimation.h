@@ -5,8 +5,8 @@
 // there (ease in, ease out, 60 frames a second). A completion runs once: with true after the
 // delay and the duration on the run loop's clock, or with false, on the next turn, when the
 // animation is stopped first (the view's layer drops its animations, or the view leaves the
-// window). Size changes are drawn as a scale of the view's picture; a size that ends at zero
-// shows the view at its end at once, since nothing of it is left to draw.
+// window). Size changes are drawn as a scale of the view's picture; a view whose size ends at
+// zero, and so has nothing left to draw, is stood in for by a picture of it that shrinks.
 // Besides these, the platform's own transitions: short fades and slides of whole views and the
 // cross-dissolve of a view transition.
 

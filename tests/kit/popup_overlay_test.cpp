@@ -191,6 +191,24 @@ TEST_F(PopUpOverlayTest, TheContentIsDrawnOnItsWayWhileTheModelHoldsTheEnd) {
     EXPECT_LT(drawnTop, 667 - 50);
     EXPECT_EQ(content->frame().minY(), 667);
     EXPECT_TRUE(renderViewToPNG(*window, testOutputPath("popup-overlay-bottom-midway.png"), 1));
+
+    // A width that goes to nothing is drawn narrowing from the left edge.
+    show(Type::leftToCenter);
+    overlay->hidePopUp(content);
+    RunLoop::main().advance(0.05 + 0.125);
+    EXPECT_EQ(content->frame().width(), 0);
+    ASSERT_EQ(overlay->subviews().size(), 3u);  // backdrop, content, and its shrinking picture
+    auto picture = overlay->subviews().back();
+    ASSERT_TRUE(picture->presentation());
+    CGPoint right = picture->presentation()->toSuperview.apply(
+        CGPoint{picture->bounds().maxX(), picture->bounds().minY()});
+    EXPECT_GT(right.x, 80);
+    EXPECT_LT(right.x, 300);
+    EXPECT_NEAR(picture->presentation()->toSuperview.apply(picture->bounds().origin).x, 0, 1e-6);
+    EXPECT_TRUE(renderViewToPNG(*window, testOutputPath("popup-overlay-left-narrowing.png"), 1));
+    RunLoop::main().advance(0.2);
+    EXPECT_TRUE(gone());
+    EXPECT_FALSE(picture->superview());
 }
 
 TEST_F(PopUpOverlayTest, AStoppedStepEndsTheChainWhereItWasLeft) {
