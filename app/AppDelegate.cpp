@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "foundation/Console.h"
 #include "foundation/UserDefaults.h"
 #include "game/HowToPlayVC.h"
 #include "hosted/HostedServices.h"
@@ -134,5 +135,9 @@ void AppDelegate::handleShortcutItem(
     auto application = sharedApplication();
     auto keyWindow = application ? application->keyWindow() : nullptr;
     auto top = topMostViewController(keyWindow ? keyWindow->rootViewController() : nullptr);
-    if (top && feedback) top->present(feedback, true);
+    if (!feedback) {
+        Console::print("The quick action has no feedback screen to show in this build");
+        return;
+    }
+    if (top) top->present(feedback, true);
 }

@@ -22,6 +22,14 @@ ParentNavigationController::ParentNavigationController(
     const std::shared_ptr<UIViewController>& rootViewController)
     : UINavigationController(rootViewController) {}
 
+ParentNavigationController::ParentNavigationController(const std::optional<std::string>& nibName)
+    : UINavigationController(nibName) {}
+
+ParentNavigationController::ParentNavigationController(
+    const std::optional<std::string>& navigationBarClass,
+    const std::optional<std::string>& toolbarClass)
+    : UINavigationController(navigationBarClass, toolbarClass) {}
+
 void ParentNavigationController::viewDidLoad() {
     UINavigationController::viewDidLoad();
     styleNavigationBar();

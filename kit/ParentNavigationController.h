@@ -4,6 +4,8 @@
 // controllers made in code are plain UINavigationController objects without this styling.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "uikit/UINavigationController.h"
 
@@ -11,9 +13,15 @@ class ParentNavigationController : public UINavigationController {
 public:
     VM_CLASS(ParentNavigationController, UINavigationController)
 
+    // The platform's initialisers, passed on as they are. The default one is also how an
+    // interface file makes the controller (a storyboard scene whose "rootViewController" names
+    // the scene of its root screen).
     ParentNavigationController();
     explicit ParentNavigationController(
         const std::shared_ptr<UIViewController>& rootViewController);
+    explicit ParentNavigationController(const std::optional<std::string>& nibName);
+    ParentNavigationController(const std::optional<std::string>& navigationBarClass,
+                               const std::optional<std::string>& toolbarClass);
 
     // ---- UIViewController ---------------------------------------------------------------------
     void viewDidLoad() override;

@@ -17,6 +17,9 @@ std::string defaultBundlePath() {
     if (!ec) {
         auto beside = exe.parent_path() / "bundle";
         if (fs::is_directory(beside, ec)) return beside.string();
+        // Installed: <prefix>/bin/velmoras and <prefix>/share/velmoras/bundle.
+        auto installed = exe.parent_path().parent_path() / "share" / "velmoras" / "bundle";
+        if (fs::is_directory(installed, ec)) return installed.string();
     }
 #ifdef VELMORAS_BUNDLE_DIR
     return VELMORAS_BUNDLE_DIR;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/UIView.h"
+#include "uikit/UIViewAnimation.h"
 
 void CALayer::setCornerRadius(CGFloat radius) {
     radius = std::max(0.0, radius);
@@ -27,4 +28,8 @@ void CALayer::setBorderWidth(CGFloat width) {
 void CALayer::setBorderColor(CGColorRef color) {
     borderColor_ = std::move(color);
     owner_.markChanged();
+}
+
+void CALayer::removeAllAnimations() {
+    UIViewAnimation::removeAllAnimations(owner_);
 }

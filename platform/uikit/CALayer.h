@@ -1,7 +1,8 @@
 #pragma once
 // The drawing attributes a view keeps on its layer: corner radius, clipping to the bounds and
 // the border. Each view owns exactly one layer; changing it asks the view to be drawn again.
-// Shadows, sublayers and layer animations are not part of it.
+// Shadows and sublayers are not part of it; the view animations running on the view can be
+// stopped here.
 
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     // Opaque black at first; none: no border is drawn, whatever the width.
     CGColorRef borderColor() const { return borderColor_; }
     void setBorderColor(CGColorRef color);
+
+    // Stops every view animation running on the owner; their completions hear false.
+    void removeAllAnimations();
 
     UIView& delegate() const { return owner_; }
 

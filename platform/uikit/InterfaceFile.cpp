@@ -139,6 +139,7 @@ const std::string& InterfaceFile::rootClass() const {
 
 struct InterfaceFileReader {
     std::string fileName;
+    bool storyboard_ = false;
 
     [[noreturn]] void fail(const std::string& pointer, const std::string& message) const {
         throw InterfaceFileError(fileName + ": " + (pointer.empty() ? "/" : pointer) + ": " +
@@ -170,9 +171,19 @@ struct InterfaceFileReader {
             const Json& scenes = top["scenes"];
             if (!scenes.is_object() || scenes.empty())
                 fail("/scenes", "'scenes' must be an object of scenes by identifier");
+            storyboard_ = true;
             for (const auto& [id, scene] : scenes.items()) {
                 std::string pointer = "/scenes/" + escapePointer(id);
                 file->scenes_[id] = readScene(scene, pointer);
+            }
+            for (const auto& [id, scene] : file->scenes_) {
+                if (scene->rootScene_ && !file->scenes_.count(*scene->rootScene_))
+                    fail("/scenes/" + escapePointer(id) + "/rootViewController",
+                         "no scene " + inQuotes(*scene->rootScene_));
+                if (scene->rootScene_ && file->scenes_.at(*scene->rootScene_)->rootScene_)
+                    fail("/scenes/" + escapePointer(id) + "/rootViewController",
+                         "the root screen's scene " + inQuotes(*scene->rootScene_) +
+                             " is itself a navigation controller's");
             }
             if (auto initial = text(top, "initialScene", "", false)) {
                 if (!file->scenes_.count(*initial))
@@ -190,7 +201,7 @@ struct InterfaceFileReader {
         file->pointer_ = pointer.empty() ? "/" : pointer;
         if (!scene.is_object()) fail(pointer, "a scene must be an object");
         for (const auto& [key, value] : scene.items()) {
-            if (key != "owner" && key != "view")
+            if (key != "owner" && key != "view" && !(key == "rootViewController" && storyboard_))
                 fail(pointer + "/" + escapePointer(key), "unknown key " + inQuotes(key));
         }
         const ClassInfo* owner = nullptr;
@@ -198,6 +209,16 @@ struct InterfaceFileReader {
             owner = ClassRegistry::find(*name);
             if (!owner) fail(pointer + "/owner", "unknown class " + inQuotes(*name));
             file->ownerClass_ = *name;
+        }
+        // A navigation controller's scene names the scene of its root screen in place of a view.
+        if (auto root = text(scene, "rootViewController", pointer, false)) {
+            if (!owner || !owner->isSubclassOf("UINavigationController"))
+                fail(pointer + "/rootViewController",
+                     "only a navigation controller's scene has a root screen");
+            if (scene.contains("view"))
+                fail(pointer + "/view", "a scene with a root screen takes its view from it");
+            file->rootScene_ = *root;
+            return file;
         }
         if (!scene.contains("view") || !scene["view"].is_object())
             fail(pointer, "missing the object 'view'");

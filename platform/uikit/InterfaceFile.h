@@ -56,6 +56,9 @@ public:
     std::optional<std::string> initialSceneIdentifier() const { return initialScene_; }
     // An identifier the storyboard does not hold is an InterfaceFileError.
     std::shared_ptr<const InterfaceFile> scene(const std::string& identifier) const;
+    // A navigation controller's scene: the identifier of the scene of its root screen; such a
+    // scene has no view of its own.
+    const std::optional<std::string>& rootScene() const { return rootScene_; }
 
     InterfaceFile();
     ~InterfaceFile();
@@ -67,6 +70,7 @@ private:
     std::vector<Node> nodes_;  // the tree in pre-order; nodes_[0] is the root
     bool isStoryboard_ = false;
     std::optional<std::string> initialScene_;
+    std::optional<std::string> rootScene_;
     std::map<std::string, std::shared_ptr<const InterfaceFile>> scenes_;
 
     friend struct InterfaceFileReader;

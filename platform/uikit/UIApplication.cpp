@@ -17,6 +17,7 @@
 #include "foundation/Console.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"
+#include "foundation/SingleInstanceChannel.h"
 #include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "uikit/EventDispatch.h"
@@ -403,6 +404,20 @@ private:
 };
 }  // namespace
 
+std::set<std::string> desktopQuickActionTypes() {
+    std::set<std::string> types;
+    auto info = Bundle::main().infoDictionary();
+    const AnyList* list = nullptr;
+    if (info) {
+        auto it = info->find("DesktopQuickActions");
+        if (it != info->end()) list = it->second.asList();
+    }
+    if (list)
+        for (const auto& type : *list)
+            if (const std::string* t = type.asText()) types.insert(*t);
+    return types;
+}
+
 int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                       const std::string& delegateClassName) {
     QuitSignalWatch quitSignals;
@@ -447,6 +462,32 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
             return 2;
         }
     }
+    // One game per user: a second start hands its quick action (or just itself) to the one
+    // running and ends.
+    std::unique_ptr<SingleInstanceChannel> channel;
+    if (auto path = SingleInstanceChannel::defaultPath()) {
+        SingleInstanceChannel::Request request;
+        if (options.shortcutType)
+            request = {SingleInstanceChannel::Request::Kind::shortcut, *options.shortcutType};
+        auto [outcome, listening] = SingleInstanceChannel::claim(
+            *path, request, desktopQuickActionTypes(), [](const SingleInstanceChannel::Request& r) {
+                auto app = UIApplication::shared();
+                if (app && r.kind == SingleInstanceChannel::Request::Kind::shortcut)
+                    app->performShortcut(r.shortcutType);
+            });
+        if (outcome == SingleInstanceChannel::Outcome::handedOver) {
+            std::printf("velmoras: the game is already running; %s\n",
+                        options.shortcutType ? "it takes the quick action" : "this start ends");
+            return 0;
+        }
+        if (outcome == SingleInstanceChannel::Outcome::refused) {
+            std::fprintf(stderr,
+                         "velmoras: the running game does not know the quick action '%s'\n",
+                         options.shortcutType.value_or("").c_str());
+            return 2;
+        }
+        channel = std::move(listening);
+    }
     auto app = UIApplication::launch(options);
     if (!app) {
         std::string why = Backend::current().windowError();
@@ -456,6 +497,7 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
     }
     app->renderIfNeeded();
     if (!quitRequested) RunLoop::main().run();
+    channel.reset();
     UIApplication::terminateForTesting();
     return 0;
 }

@@ -175,7 +175,12 @@ private:
     bool frameDirty_ = true;
 };
 
+// The quick-action types the desktop offers (the bundle's Info "DesktopQuickActions"): the ones a
+// second start may hand to the running game.
+std::set<std::string> desktopQuickActionTypes();
+
 // The program's entry: parses the command line (--device NAME, --appearance light|dark,
-// --shortcut TYPE, --help), launches and runs until the window closes.
+// --shortcut TYPE, --help); hands a second start's quick action to the game already running
+// (SingleInstanceChannel) and ends, or else launches and runs until the window closes.
 int UIApplicationMain(int argc, char** argv, const std::optional<std::string>& principalClassName,
                       const std::string& delegateClassName);

@@ -4,12 +4,16 @@
 // screen's scale is taken, else the largest there is, and the suffix gives the scale.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "coregraphics/CGImage.h"
 #include "foundation/NSObject.h"
+
+class CGImageSource;
+class URL;
 
 class UIImage : public NSObject {
 public:
@@ -31,7 +35,49 @@ public:
     CGFloat scale() const { return scale_; }
     CGSize size() const;  // points
 
+    // ---- animated images ----------------------------------------------------------------------
+    // An image that shows a list of pictures in turn, each for the same share of the duration,
+    // looping; its own picture and size are the first one's. The list is kept as runs (a picture
+    // and how many places in a row it takes), so a long list of repeats costs one entry a run.
+    struct FrameRun {
+        std::shared_ptr<UIImage> image;
+        int64_t count = 1;
+    };
+    // None for an empty list or a duration that is not positive.
+    static std::shared_ptr<UIImage> animatedImage(const std::vector<std::shared_ptr<UIImage>>& with,
+                                                  double duration);
+    static std::shared_ptr<UIImage> animatedImage(std::vector<FrameRun> runs, double duration);
+    bool isAnimated() const { return !frameRuns_.empty(); }
+    const std::vector<FrameRun>& frameRuns() const { return frameRuns_; }
+    int64_t frameCount() const { return frameCount_; }
+    // The whole list, repeats written out; empty for a still image.
+    std::vector<std::shared_ptr<UIImage>> images() const;
+    double duration() const { return duration_; }
+
+    // ---- GIF ------------------------------------------------------------------------------------
+    // One animated image from GIF data, each frame shown for its own delay: the delay is the
+    // file's own (at least 0.1 s, and at most the 655.35 s a GIF can state), its weight the
+    // delay x 500 truncated, each frame repeated weight / gcd times, and the duration the sum of
+    // the weights / 500, so the image plays at the speed the file states. When the completion
+    // slot holds a completion, every image made here schedules it on the main queue to run once
+    // the image's duration after now. None when the data is no image source or has no frames.
+    static std::shared_ptr<UIImage> gif(const std::vector<uint8_t>& data);
+    // Reads a local file (other addresses give none: nothing here waits on a network).
+    static std::shared_ptr<UIImage> gif(const URL& url);
+    // "name.gif" of the main bundle. A name the bundle lacks gives none and leaves the slot as it
+    // was; otherwise the completion (or its absence) goes into the slot first.
+    static std::shared_ptr<UIImage> gif(const std::string& name, std::function<void()> completion);
+    static std::shared_ptr<UIImage> animatedImageWithSource(
+        const std::shared_ptr<CGImageSource>& source);
+    // The greatest common divisor of the list; 1 for an empty one.
+    static int64_t gcdForArray(const std::vector<int64_t>& array);
+    // The longest delay a frame counts with: the largest a GIF can state.
+    static constexpr double maxGifFrameDelay = 655.35;
+
 private:
     CGImageRef cgImage_;
     CGFloat scale_ = 1;
+    std::vector<FrameRun> frameRuns_;
+    int64_t frameCount_ = 0;
+    double duration_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coregraphics/CGContext.h"
+#include "foundation/RunLoop.h"
 #include "uikit/UIImage.h"
 
 VM_REGISTER_CLASS(UIImageView, UIView) {
@@ -38,6 +39,7 @@ void UIImageView::setImage(const std::shared_ptr<UIImage>& image) {
     image_ = image;
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
+    updatePlayback();
 }
 
 CGSize UIImageView::intrinsicContentSize() const {
@@ -105,8 +107,52 @@ CGRect UIImageView::imageRect() const {
 
 void UIImageView::draw(CGContext& context, const CGRect& rect) {
     (void)rect;
-    if (!image_ || !image_->cgImage()) return;
+    auto shown = displayedImage();
+    if (!shown || !shown->cgImage()) return;
     CGRect r = imageRect();
     if (r.isEmpty()) return;
-    context.draw(image_->cgImage(), r);
+    context.draw(shown->cgImage(), r);
+}
+
+// ---- animated images ---------------------------------------------------------------------------
+
+UIImageView::~UIImageView() {
+    if (playTask_) RunLoop::main().cancel(playTask_);
+}
+
+std::shared_ptr<UIImage> UIImageView::displayedImage() const {
+    if (!image_ || !image_->isAnimated()) return image_;
+    return image_->frameRuns()[std::min(run_, image_->frameRuns().size() - 1)].image;
+}
+
+void UIImageView::didMoveToWindow() {
+    UIView::didMoveToWindow();
+    updatePlayback();
+}
+
+void UIImageView::updatePlayback() {
+    if (playTask_) RunLoop::main().cancel(playTask_);
+    playTask_ = 0;
+    run_ = 0;
+    if (!image_ || !image_->isAnimated() || image_->frameRuns().size() < 2 || !window()) return;
+    playStart_ = RunLoop::main().now();
+    showFrameAndWait();
+}
+
+void UIImageView::showFrameAndWait() {
+    // Each run lasts its share of the duration; the next change is worked out from where this
+    // run began, so the pace does not drift however long the image plays.
+    const auto& runs = image_->frameRuns();
+    const double each = image_->duration() / static_cast<double>(image_->frameCount());
+    const double ends = playStart_ + each * static_cast<double>(runs[run_].count);
+    std::weak_ptr<UIImageView> weak = std::static_pointer_cast<UIImageView>(shared_from_this());
+    playTask_ = RunLoop::main().schedule(ends, [weak, ends] {
+        auto view = weak.lock();
+        if (!view) return;
+        view->playTask_ = 0;
+        view->run_ = (view->run_ + 1) % view->image_->frameRuns().size();
+        view->playStart_ = ends;
+        view->setNeedsDisplay();
+        view->showFrameAndWait();
+    });
 }

@@ -1,6 +1,9 @@
 #pragma once
 // A view that shows an image, placed by the content mode: stretched to fill (the default), fitted
-// or filled keeping its aspect, or at its own size centred or at an edge.
+// or filled keeping its aspect, or at its own size centred or at an edge. An animated image plays
+// in a loop at its own pace while the view is in a window: the view wakes only when the picture
+// changes and asks to be drawn again then; off the window it rests and starts again from the
+// first picture when it comes back.
 
 #include <memory>
 
@@ -26,7 +29,18 @@ public:
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(const CGSize& size) const override;
     void draw(CGContext& context, const CGRect& rect) override;
+    void didMoveToWindow() override;
+
+    ~UIImageView() override;
+    // The picture drawn now: the current one of an animated image, else the image itself.
+    std::shared_ptr<UIImage> displayedImage() const;
+    bool isAnimating() const { return playTask_ != 0; }
 
 private:
+    void updatePlayback();
+    void showFrameAndWait();
     std::shared_ptr<UIImage> image_;
+    double playStart_ = 0;  // when the picture shown now came up
+    size_t run_ = 0;
+    uint64_t playTask_ = 0;  // the run loop task that shows the next picture
 };

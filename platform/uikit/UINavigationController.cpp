@@ -1,11 +1,10 @@
 #include "uikit/UINavigationController.h"
 
-#include "uikit/LayoutSolver.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "foundation/RunLoop.h"
+#include "uikit/LayoutSolver.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
@@ -49,6 +48,18 @@ UINavigationController::UINavigationController(
         stack_.push_back(rootViewController);
         adopted_ = false;
     }
+}
+
+UINavigationController::UINavigationController(const std::optional<std::string>& navigationBarClass,
+                                               const std::optional<std::string>& toolbarClass)
+    : toolbarClass_(toolbarClass) {
+    if (navigationBarClass) bar_ = ClassRegistry::create<UINavigationBar>(*navigationBarClass);
+    if (!bar_) bar_ = std::make_shared<UINavigationBar>();
+}
+
+UINavigationController::UINavigationController(const std::optional<std::string>& nibName)
+    : UINavigationController() {
+    initWithNibName(nibName);
 }
 
 UINavigationController::~UINavigationController() = default;

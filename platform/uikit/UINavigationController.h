@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "uikit/UIViewController.h"
@@ -27,6 +28,14 @@ public:
 
     UINavigationController();
     explicit UINavigationController(const std::shared_ptr<UIViewController>& rootViewController);
+    // init(navigationBarClass:toolbarClass:): the bar is made of the named class (a registered
+    // UINavigationBar class; none or any other name gives the plain bar). This platform draws no
+    // toolbar, so the toolbar class is only kept.
+    UINavigationController(const std::optional<std::string>& navigationBarClass,
+                           const std::optional<std::string>& toolbarClass);
+    // init(nibName:bundle:): the bundle is always the main one here.
+    explicit UINavigationController(const std::optional<std::string>& nibName);
+    const std::optional<std::string>& toolbarClass() const { return toolbarClass_; }
     ~UINavigationController() override;
 
     // ---- the stack --------------------------------------------------------------------------
@@ -89,4 +98,5 @@ private:
     std::shared_ptr<UINavigationBar> bar_;
     std::optional<Transition> transition_;
     int generation_ = 0;
+    std::optional<std::string> toolbarClass_;
 };

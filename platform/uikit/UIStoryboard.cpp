@@ -1,6 +1,7 @@
 #include "uikit/UIStoryboard.h"
 
 #include "uikit/InterfaceFile.h"
+#include "uikit/UINavigationController.h"
 #include "uikit/UIViewController.h"
 
 VM_REGISTER_CLASS(UIStoryboard, NSObject) {}
@@ -12,6 +13,12 @@ std::shared_ptr<UIViewController> instantiateScene(const InterfaceFile& storyboa
     if (!vc) {
         throw InterfaceFileError(scene->place() + ": the scene's class '" + scene->ownerClass() +
                                  "' is not a registered view controller");
+    }
+    if (const auto& root = scene->rootScene()) {
+        // The loader made sure the owner is a navigation controller.
+        auto navigation = std::static_pointer_cast<UINavigationController>(vc);
+        navigation->setViewControllers({instantiateScene(storyboard, *root)}, false);
+        return navigation;
     }
     vc->setStoryboardScene(scene);
     return vc;

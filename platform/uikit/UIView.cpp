@@ -5,6 +5,7 @@
 
 #include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
+#include "uikit/UIViewAnimation.h"
 
 namespace pv = PropertyValues;
 
@@ -141,6 +142,7 @@ void UIView::setFrame(const CGRect& frame) {
 
 void UIView::setBounds(const CGRect& bounds) {
     if (bounds == bounds_) return;
+    UIViewAnimation::willChange(*this);
     bool resized = bounds.size != bounds_.size;
     bounds_ = bounds;
     if (resized) setNeedsLayout();
@@ -149,12 +151,14 @@ void UIView::setBounds(const CGRect& bounds) {
 
 void UIView::setCenter(const CGPoint& center) {
     if (center == center_) return;
+    UIViewAnimation::willChange(*this);
     center_ = center;
     markChanged();
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
     if (transform == transform_) return;
+    UIViewAnimation::willChange(*this);
     transform_ = transform;
     markChanged();
 }
@@ -164,6 +168,7 @@ void UIView::setTransform(const CGAffineTransform& transform) {
 void UIView::setAlpha(CGFloat alpha) {
     alpha = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;
+    UIViewAnimation::willChange(*this);
     alpha_ = alpha;
     markChanged();
 }
@@ -224,7 +229,11 @@ bool UIView::isDescendant(const UIView& of) const {
 
 void UIView::notifyWindowChange(UIView& view, const std::shared_ptr<UIWindow>& before) {
     if (view.window() == before) return;
+    bool leftWindow = before && !view.window();
     std::function<void(UIView&)> tell = [&](UIView& v) {
+        // A view taken off the screen loses its running animations, as a layer taken out of
+        // the tree does; their completions hear that they did not finish.
+        if (leftWindow) UIViewAnimation::removeAllAnimations(v);
         v.didMoveToWindow();
         auto children = v.subviews_;  // a hook may change the list
         for (auto& child : children) tell(*child);
@@ -329,7 +338,9 @@ UIView::OwnerLayoutHook& ownerLayoutHook() {
 }
 }  // namespace
 
-void UIView::setOwnerLayoutHook(OwnerLayoutHook hook) { ownerLayoutHook() = std::move(hook); }
+void UIView::setOwnerLayoutHook(OwnerLayoutHook hook) {
+    ownerLayoutHook() = std::move(hook);
+}
 
 void UIView::setConstraintLayoutPass(ConstraintLayoutPass pass) {
     constraintPass() = std::move(pass);
@@ -442,6 +453,12 @@ CGAffineTransform UIView::transformToSuperview() const {
     return CGAffineTransform::makeTranslation(-cx, -cy)
         .concatenating(transform_)
         .concatenating(CGAffineTransform::makeTranslation(center_.x, center_.y));
+}
+
+void UIView::setPresentation(const std::optional<Presentation>& presentation) {
+    if (!presentation && !presentation_) return;
+    presentation_ = presentation;
+    markChanged();
 }
 
 CGAffineTransform UIView::transformToRoot() const {

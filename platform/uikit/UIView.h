@@ -175,6 +175,14 @@ public:
     CGRect convertFrom(const CGRect& rect, const UIView* from) const;
     // Maps this view's coordinates to its superview's.
     CGAffineTransform transformToSuperview() const;
+    // Where the renderer draws the view while a view animation carries it from its old place to
+    // the one the model already holds; none when no animation runs.
+    struct Presentation {
+        CGAffineTransform toSuperview;
+        CGFloat alpha = 1;
+    };
+    const std::optional<Presentation>& presentation() const { return presentation_; }
+    void setPresentation(const std::optional<Presentation>& presentation);
     // Maps this view's coordinates to the root's.
     CGAffineTransform transformToRoot() const;
 
@@ -195,6 +203,7 @@ private:
     CGPoint center_;
     CGAffineTransform transform_;
     CGFloat alpha_ = 1;
+    std::optional<Presentation> presentation_;
     bool hidden_ = false;
     bool userInteractionEnabled_ = true;
     int tag_ = 0;

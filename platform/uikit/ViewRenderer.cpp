@@ -59,8 +59,8 @@ void drawContents(UIView& view, CGContext& ctx) {
     }
 }
 
-void drawWithAlpha(UIView& view, CGContext& ctx) {
-    if (view.alpha() >= 1) {
+void drawWithAlpha(UIView& view, CGContext& ctx, CGFloat alpha) {
+    if (alpha >= 1) {
         drawContents(view, ctx);
         return;
     }
@@ -68,16 +68,19 @@ void drawWithAlpha(UIView& view, CGContext& ctx) {
     cairo_push_group(cr);
     drawContents(view, ctx);
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, view.alpha());
+    cairo_paint_with_alpha(cr, alpha);
 }
 
 }  // namespace
 
 void ViewRenderer::drawView(UIView& view, CGContext& ctx) {
-    if (view.isHidden() || view.alpha() <= 0 || !ctx.isValid()) return;
+    // A running animation draws the view where it is on its way, not where the model holds it.
+    const auto& presentation = view.presentation();
+    CGFloat alpha = presentation ? presentation->alpha : view.alpha();
+    if (view.isHidden() || alpha <= 0 || !ctx.isValid()) return;
     ctx.saveGState();
-    ctx.concatCTM(view.transformToSuperview());
-    drawWithAlpha(view, ctx);
+    ctx.concatCTM(presentation ? presentation->toSuperview : view.transformToSuperview());
+    drawWithAlpha(view, ctx, alpha);
     ctx.restoreGState();
 }
 
@@ -103,7 +106,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     if (!root.isHidden() && root.alpha() > 0) {
         // The root's own place and transform are where the frame goes, not part of it.
         ctx.translateBy(-b.origin.x, -b.origin.y);
-        drawWithAlpha(root, ctx);
+        drawWithAlpha(root, ctx, root.alpha());
     }
     cairo_surface_flush(image_->cairoSurface());
     root.clearChangesToRender();

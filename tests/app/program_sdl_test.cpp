@@ -39,6 +39,12 @@ Child start(const fs::path& home, const std::string& videoDriver) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        // A runtime folder of its own, so the child never hands itself to a game the person
+        // running the tests has open.
+        const fs::path runtime = home / "run";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // As in every test process: the libraries under SDL and Pango keep caches for the
         // life of the process, which leak reports at exit would only bury faults under.
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);

@@ -45,30 +45,6 @@
 
 namespace {
 
-// Stands in for the thank-you popup where the build has none: it hands the tap back when it
-// has gone, which is all the home screen relies on. Registered under the popup's name only
-// when no real popup is, so the tests run against the real one once it exists.
-class StandInPowerUserPopup : public UIViewController, public PowerUserVCParameters {
-public:
-    VM_CLASS(StandInPowerUserPopup, UIViewController)
-    void viewDidDisappear(bool animated) override {
-        UIViewController::viewDidDisappear(animated);
-        if (delegate) delegate->openCategory(clickedIndex);
-    }
-};
-
-ClassInfo& StandInPowerUserPopup::staticClassInfo() {
-    static ClassInfo info =
-        makeClassInfo<StandInPowerUserPopup>("PowerUserVC", &UIViewController::staticClassInfo(),
-                                             [](ClassBuilder<StandInPowerUserPopup>&) {});
-    return info;
-}
-
-void ensurePowerUserPopupClass() {
-    if (!ClassRegistry::find("PowerUserVC"))
-        ClassRegistry::add(StandInPowerUserPopup::staticClassInfo());
-}
-
 // Counts how often the grid asks for a tile size.
 class CountingHomeVC : public HomeVC {
 public:
@@ -257,7 +233,6 @@ TEST_F(HomeVCTest, ThePopupComesFirstOnlyWhileTheFlagIsOnAndNothingIsStored) {
 }
 
 TEST_F(HomeVCTest, ThePopupOpensTheTappedCategoryOnlyOnceItHasGone) {
-    ensurePowerUserPopupClass();
     launchHome("", [](AppHarness& h) { h.remote(FirebaseService::powerUserPopUpKey, Any(true)); });
     ASSERT_TRUE(remoteFlagBecomes(FirebaseService::powerUserPopUpKey, true));
     auto screen = home();

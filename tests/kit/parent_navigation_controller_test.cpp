@@ -7,14 +7,22 @@
 #include "kit/AppColors.h"
 #include "kit/ParentNavigationController.h"
 #include "kit/ParentViewController.h"
+#include "uikit/InterfaceFile.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
 #include "uikit/UINavigationBar.h"
+#include "uikit/UIStoryboard.h"
 #include "uikit/UIWindow.h"
 
 namespace {
+
+class TallNavigationBar : public UINavigationBar {
+public:
+    VM_CLASS(TallNavigationBar, UINavigationBar)
+};
+VM_REGISTER_CLASS(TallNavigationBar, UINavigationBar) {}
 
 TEST(ParentNavigationControllerTest, AnEmptyStackAnswersTheDefaults) {
     auto navigation = std::make_shared<ParentNavigationController>();
@@ -65,6 +73,60 @@ TEST(ParentNavigationControllerTest, LoadingGivesTheBarTheLightStyling) {
     ASSERT_TRUE(bar->backIndicatorImage());
     EXPECT_GT(bar->backIndicatorImage()->size().height, 0);
     EXPECT_TRUE(bar->backIndicatorTransitionMaskImage());
+}
+
+TEST(ParentNavigationControllerTest, EveryInitialiserGivesTheStyledController) {
+    auto fromNib = std::make_shared<ParentNavigationController>(std::optional<std::string>("Nav"));
+    EXPECT_EQ(fromNib->nibName(), std::optional<std::string>("Nav"));
+    auto withBar = std::make_shared<ParentNavigationController>(
+        std::optional<std::string>("TallNavigationBar"), std::optional<std::string>("UIToolbar"));
+    EXPECT_TRUE(withBar->navigationBar()->isKindOf("TallNavigationBar"));
+    EXPECT_EQ(withBar->toolbarClass(), std::optional<std::string>("UIToolbar"));
+    // A name that is no bar class gives the plain bar.
+    auto plain = std::make_shared<ParentNavigationController>(std::optional<std::string>("UIView"),
+                                                              std::nullopt);
+    EXPECT_EQ(plain->navigationBar()->className(), "UINavigationBar");
+    for (const auto& navigation : {fromNib, withBar, plain}) {
+        navigation->view();
+        EXPECT_TRUE(navigation->navigationBar()->barTintColor()->isEqual(*appBackgroundLight()));
+    }
+}
+
+TEST(ParentNavigationControllerTest, AStoryboardSceneMakesItWithItsRootScreen) {
+    auto navigation = std::dynamic_pointer_cast<ParentNavigationController>(
+        UIStoryboard("ExploreApps").instantiateInitialViewController());
+    ASSERT_TRUE(navigation);
+    ASSERT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(navigation->viewControllers()[0]->className(), "ExploreAppsVC");
+    navigation->view();
+    EXPECT_TRUE(navigation->navigationBar()->isTranslucent());
+
+    const std::pair<const char*, const char*> faults[] = {
+        {R"({"scenes": {"A": {"owner": "ParentViewController", "rootViewController": "B"},
+                        "B": {"owner": "ParentViewController", "view": {"class": "UIView"}}}})",
+         "only a navigation controller's scene has a root screen"},
+        {R"({"scenes": {"A": {"owner": "ParentNavigationController", "rootViewController": "C"}}})",
+         "no scene 'C'"},
+        {R"({"scenes": {"A": {"owner": "ParentNavigationController", "rootViewController": "A"}}})",
+         "is itself a navigation controller's"},
+        {R"({"scenes": {"A": {"owner": "ParentNavigationController", "rootViewController": "B",
+                              "view": {"class": "UIView"}},
+                        "B": {"owner": "ParentViewController", "view": {"class": "UIView"}}}})",
+         "takes its view from it"},
+        {R"({"owner": "ParentNavigationController", "rootViewController": "B",
+             "view": {"class": "UIView"}})",
+         "unknown key 'rootViewController'"},
+    };
+    for (const auto& [text, message] : faults) {
+        SCOPED_TRACE(message);
+        try {
+            InterfaceFile::parse(text, "Nav.json");
+            ADD_FAILURE() << "no error";
+        } catch (const InterfaceFileError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Nav.json: /", 0), 0u) << e.what();
+        }
+    }
 }
 
 }  // namespace

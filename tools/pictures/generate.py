@@ -15,9 +15,12 @@ Needs, besides python3 (standard library only):
     smooth alpha; optipng (Debian: optipng) is used as well when present.
   apt-get install -y librsvg2-bin imagemagick pngquant optipng
 
-Writes resources/images/cards/<Word_With_Underscores>@3x.png (480x480) and
-resources/images/categories/<NAME>@3x.png (360x360), transparent, and removes
-pictures in those two folders that no word or category uses any more. The
+Writes resources/images/cards/<Word_With_Underscores>@3x.png (480x480),
+resources/images/categories/<NAME>@3x.png (360x360) and
+resources/images/apps/<image>@3x.png (288x288, the icons of the other apps list
+in resources/content/OtherApps.json), transparent, and removes pictures in those
+folders that nothing uses any more. --kinds app (or card, category) draws only
+those. The
 build never runs this: the pictures are committed.
 """
 
@@ -35,6 +38,7 @@ ARTWORK_SUBDIR = os.path.join("node_modules", "@discordapp", "twemoji", "dist", 
 
 CARD_SIZE = 480
 CATEGORY_SIZE = 360
+APP_SIZE = 288
 DEFAULT_LAYER_SIZE = 0.9  # leaves a 5% margin on each side
 GRID_CENTRES = [(0.28, 0.28), (0.72, 0.28), (0.28, 0.72), (0.72, 0.72)]
 GRID_LAYER_SIZE = 0.44
@@ -42,6 +46,8 @@ GRID_LAYER_SIZE = 0.44
 CONTENT_FILE = os.path.join("resources", "content", "NEW_Velmoras_Categories.json")
 CARDS_DIR = os.path.join("resources", "images", "cards")
 CATEGORIES_DIR = os.path.join("resources", "images", "categories")
+APPS_FILE = os.path.join("resources", "content", "OtherApps.json")
+APPS_DIR = os.path.join("resources", "images", "apps")
 MARKERS = ("(Unlocked)", "(Locked)")
 
 
@@ -63,6 +69,11 @@ def card_file(word):
 
 def category_file(name):
     # A category's picture is looked up by its name exactly, blanks included.
+    return name + "@3x.png"
+
+
+def app_file(name):
+    # An app icon is looked up by the "image" its row names.
     return name + "@3x.png"
 
 
@@ -103,7 +114,7 @@ def parse_recipe(text):
 
 
 def read_mapping(path):
-    mapping = {"card": {}, "category": {}}
+    mapping = {"card": {}, "category": {}, "app": {}}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
@@ -141,6 +152,16 @@ def read_content(root):
         categories.append(category_name(key))
         words.update(value)
     return categories, sorted(words)
+
+
+def read_app_icons(root):
+    path = os.path.join(root, APPS_FILE)
+    try:
+        with open(path, encoding="utf-8") as f:
+            apps = json.load(f).get("apps", [])
+    except (OSError, AttributeError, json.JSONDecodeError) as error:
+        raise Failure(f"{path}: {error}") from None
+    return sorted({a["image"] for a in apps if isinstance(a, dict) and isinstance(a.get("image"), str)})
 
 
 def install_artwork(work):
@@ -208,7 +229,10 @@ def main():
                         help="repository root (default: two folders above this script)")
     parser.add_argument("--artwork", help="folder of artwork SVGs; skips the npm install")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
+    parser.add_argument("--kinds", default="card,category,app",
+                        help="which pictures to draw, comma-separated (default: all)")
     args = parser.parse_args()
+    kinds = set(args.kinds.split(","))
 
     for tool in ("rsvg-convert", "convert", "pngquant"):
         if shutil.which(tool) is None:
@@ -216,11 +240,14 @@ def main():
 
     mapping = read_mapping(os.path.join(here, "mapping.tsv"))
     categories, words = read_content(args.root)
+    apps = read_app_icons(args.root)
 
     jobs, missing = [], []
-    for kind, names, folder, size, file_name in (
+    kinds_drawn = [k for k in (
             ("category", categories, CATEGORIES_DIR, CATEGORY_SIZE, category_file),
-            ("card", words, CARDS_DIR, CARD_SIZE, card_file)):
+            ("card", words, CARDS_DIR, CARD_SIZE, card_file),
+            ("app", apps, APPS_DIR, APP_SIZE, app_file)) if k[0] in kinds]
+    for kind, names, folder, size, file_name in kinds_drawn:
         for name in names:
             if name not in mapping[kind]:
                 missing.append(f"{kind} {name!r}")
@@ -235,7 +262,7 @@ def main():
         artwork = args.artwork or install_artwork(work)
         scratch = os.path.join(work, "scratch")
         os.makedirs(scratch)
-        for folder in (CARDS_DIR, CATEGORIES_DIR):
+        for _, _, folder, _, _ in kinds_drawn:
             os.makedirs(os.path.join(args.root, folder), exist_ok=True)
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             futures = [pool.submit(draw, layers, size, artwork, out, scratch) for layers, size, out in jobs]
@@ -243,7 +270,7 @@ def main():
                 future.result()
 
     wanted = {os.path.abspath(out) for _, _, out in jobs}
-    for folder in (CARDS_DIR, CATEGORIES_DIR):
+    for _, _, folder, _, _ in kinds_drawn:
         for entry in os.listdir(os.path.join(args.root, folder)):
             path = os.path.abspath(os.path.join(args.root, folder, entry))
             if entry.endswith(".png") and path not in wanted:
