@@ -27,6 +27,7 @@
 #include "support/ConsoleText.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
+#include "uikit/UINavigationController.h"
 #include "uikit/UIWindow.h"
 
 extern char** environ;
@@ -182,7 +183,9 @@ void expectFeedbackShown(AppHarness& app, const std::shared_ptr<UIViewController
         auto top = app.topScreen();
         ASSERT_TRUE(top);
         EXPECT_EQ(top->className(), "HoldUpVC");
-        EXPECT_EQ(top->presentingViewController(), over);
+        // A screen inside a navigation controller presents through its container.
+        std::shared_ptr<UIViewController> presenter = over->navigationController();
+        EXPECT_EQ(top->presentingViewController(), presenter ? presenter : over);
     } else {
         EXPECT_TRUE(consoleSays("no feedback screen to show in this build"));
     }
