@@ -271,12 +271,24 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
         touch_->setView(view);
         touch_->update(UITouchPhase::began, p, now);
         touchView_ = view;
+        window_->trackSheetTouch(UITouchPhase::began, p, now);
         event.allTouches = {touch_};
         EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::began);
         return;
     }
-    if (!touch_ || !touchView_) return;
     auto phase = e.type == T::touchMove ? UITouchPhase::moved : UITouchPhase::ended;
+    // A finger dragging a sheet down belongs to the window; the views' touch is called off.
+    auto sheet = window_->trackSheetTouch(phase, p, now);
+    if (sheet == UIWindow::SheetTouch::taken && touch_ && touchView_) {
+        touch_->update(UITouchPhase::cancelled, p, now);
+        event.allTouches = {touch_};
+        auto view = touchView_;
+        touch_.reset();
+        touchView_.reset();
+        EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::cancelled);
+    }
+    if (sheet != UIWindow::SheetTouch::passed) return;
+    if (!touch_ || !touchView_) return;
     touch_->update(phase, p, now);
     event.allTouches = {touch_};
     auto view = touchView_;
@@ -289,6 +301,7 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
 
 void UIApplication::renderIfNeeded() {
     if (!window_) return;
+    window_->updateStatusBarAppearance();
     window_->layoutIfNeeded();
     if (!frameDirty_ && !window_->hasChangesToRender()) return;
     frameDirty_ = false;

@@ -161,6 +161,13 @@ public:
                               const std::shared_ptr<UIViewController>& presenting);
     std::shared_ptr<UIView> presentationContainer() const { return container_; }
     void setPresentationContainer(const std::shared_ptr<UIView>& v) { container_ = v; }
+    // The view that dims what lies behind a sheet, or null.
+    std::shared_ptr<UIView> presentationDimmingView() const { return dimming_; }
+    void setPresentationDimmingView(const std::shared_ptr<UIView>& v) { dimming_ = v; }
+    // How far the presented screen is in place: 0 off screen (or gone), 1 fully shown; it moves
+    // while the screen slides in or out and while a finger drags a sheet.
+    double presentationProgress() const { return progress_; }
+    void setPresentationProgress(double p) { progress_ = p; }
     void setBeingPresented(bool b) { beingPresented_ = b; }
     void setBeingDismissed(bool b) { beingDismissed_ = b; }
     void setResolvedStyle(UIModalPresentationStyle s) { resolvedStyle_ = s; }
@@ -185,6 +192,8 @@ private:
     std::weak_ptr<UIViewController> presenting_;
     std::shared_ptr<UIPresentationController> presentationController_;
     std::shared_ptr<UIView> container_;             // the presented screen's frame in the window
+    std::shared_ptr<UIView> dimming_;               // behind a sheet, over what presents it
+    double progress_ = 1;                           // see presentationProgress()
     std::shared_ptr<UITraitCollection> traits_;
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
