@@ -25,8 +25,9 @@ public:
                         std::function<void(bool)> completion = nullptr);
     // UIView.transition(with:duration:options:animations:completion:): with the cross-dissolve
     // option, the view's old picture fades out over the new one.
-    static void transition(const std::shared_ptr<UIView>& with, double duration, UIViewAnimationOptions options,
-                           const std::function<void()>& animations, std::function<void(bool)> completion = nullptr);
+    static void transition(const std::shared_ptr<UIView>& with, double duration,
+                           UIViewAnimationOptions options, const std::function<void()>& animations,
+                           std::function<void(bool)> completion = nullptr);
 
     // The platform's own transitions.
     static void fade(const std::shared_ptr<UIView>& view, double from, double to, double duration);

@@ -258,8 +258,8 @@ void UIWindow::updatePresentationLooks() {
         if (!c) continue;
         auto style = effectiveStyle(*vc);
         double p = std::clamp(vc->presentationProgress(), 0.0, 1.0);
-        own[i + 1] =
-            CGAffineTransform::makeTranslation(0, (1 - p) * (b.height() - frameForPresented(style).minY()));
+        own[i + 1] = CGAffineTransform::makeTranslation(
+            0, (1 - p) * (b.height() - frameForPresented(style).minY()));
         auto dimming = vc->presentationDimmingView();
         if (isSheetStyle(style)) {
             if (!dimming) {
@@ -287,8 +287,8 @@ void UIWindow::updatePresentationLooks() {
             // Shrunk about its centre and moved up so its top peeks out above the sheet: the
             // root just under the status bar, a sheet a little above where it stood.
             const CGRect at{card->center().x - card->bounds().width() / 2,
-                            card->center().y - card->bounds().height() / 2,
-                            card->bounds().width(), card->bounds().height()};
+                            card->center().y - card->bounds().height() / 2, card->bounds().width(),
+                            card->bounds().height()};
             double fullScale = (b.width() - 2 * kPushedBackInset) / std::max(1.0, b.width());
             double scale = 1 - (1 - fullScale) * q;
             double targetTop = k == 0 ? safeAreaInsets().top : at.minY() - kSheetRadius;
@@ -522,7 +522,8 @@ void UIWindow::dismissAbove(const std::shared_ptr<UIViewController>& presenterIn
     }
     if (animated && UIViewAnimation::areAnimationsEnabled()) {
         if (fades(*top)) {
-            if (auto c = top->presentationContainer()) UIViewAnimation::fade(c, 1, 0, kPresentDuration);
+            if (auto c = top->presentationContainer())
+                UIViewAnimation::fade(c, 1, 0, kPresentDuration);
         } else {
             // From wherever it stands (a finger may have dragged it part of the way).
             animateProgress(top, 0, kPresentDuration);
@@ -565,7 +566,8 @@ std::shared_ptr<UIViewController> UIWindow::topSheet() const {
 bool UIWindow::sheetMayClose(const std::shared_ptr<UIViewController>& sheet) const {
     // The screen on top of the sheet's container decides (a navigation controller's top screen).
     auto decider = sheet;
-    for (auto child = sheet->childForStatusBarStyle(); child; child = child->childForStatusBarStyle())
+    for (auto child = sheet->childForStatusBarStyle(); child;
+         child = child->childForStatusBarStyle())
         decider = child;
     if (sheet->isModalInPresentation || decider->isModalInPresentation) return false;
     auto pc = sheet->presentationController();
