@@ -189,7 +189,7 @@ void UICollectionView::touchEndedWithoutScrolling(const UITouch& touch) {
         kTap{&UICollectionView::selectItem, &UICollectionView::deselectItem,
              &UICollectionViewDelegate::didSelectItemAt,
              &UICollectionViewDelegate::didDeselectItemAt};
-    if (!allowsSelection_) return;
+    if (!allowsSelection_ || slidOff_) return;
     if (auto ip = indexPathForItem(touch.location(this))) kTap.tap(*this, selected_, *ip);
 }
 
@@ -203,6 +203,7 @@ void UICollectionView::releaseHeld() {
 void UICollectionView::touchesBegan(const UITouchList& touches, const UIEvent* event) {
     UIScrollView::touchesBegan(touches, event);
     releaseHeld();
+    slidOff_ = false;
     if (!allowsSelection_ || touches.empty()) return;
     if (auto ip = indexPathForItem(touches.front()->location(this))) {
         if (auto cell = cellForItem(*ip)) {
@@ -218,7 +219,10 @@ void UICollectionView::touchesMoved(const UITouchList& touches, const UIEvent* e
     if (!cell || touches.empty()) return;
     // Scrolling, or off the item, takes the highlight away.
     CGPoint p = touches.front()->location(cell.get());
-    if (isDragging() || !cell->point(p, event)) releaseHeld();
+    if (isDragging() || !cell->point(p, event)) {
+        releaseHeld();
+        slidOff_ = true;
+    }
 }
 
 void UICollectionView::touchesEnded(const UITouchList& touches, const UIEvent* event) {

@@ -136,5 +136,6 @@ private:
     ListCells<UICollectionViewCell> cells_{"collection view cell", "item"};
     std::optional<IndexPath> selected_;
     std::weak_ptr<UICollectionViewCell> held_;  // highlighted under the finger
+    bool slidOff_ = false;  // the finger left its item: lifting it selects nothing
     void releaseHeld();
 };

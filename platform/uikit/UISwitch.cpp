@@ -35,8 +35,8 @@ namespace {
 constexpr double kSlideSeconds = 0.25;
 
 // The colour a given part of the way from one to the other.
-std::shared_ptr<UIColor> mix(const std::shared_ptr<UIColor>& from, const std::shared_ptr<UIColor>& to,
-                             double t) {
+std::shared_ptr<UIColor> mix(const std::shared_ptr<UIColor>& from,
+                             const std::shared_ptr<UIColor>& to, double t) {
     if (t <= 0 || from->isPattern()) return t < 0.5 ? from : to;
     if (t >= 1 || to->isPattern()) return t < 0.5 ? from : to;
     CGFloat r0, g0, b0, a0, r1, g1, b1, a1;
