@@ -111,7 +111,11 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
         auto a = weak.lock();
         if (!a) return;
         for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-        if (a->window_) a->window_->layoutIfNeeded();
+        if (a->window_) {
+            // A screen may change its answer at any time; the bar shows it in the next frame.
+            a->window_->updateStatusBarAppearance();
+            a->window_->layoutIfNeeded();
+        }
         if (Backend::current().name() != "headless") a->renderIfNeeded();
     });
 
@@ -301,7 +305,6 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
 
 void UIApplication::renderIfNeeded() {
     if (!window_) return;
-    window_->updateStatusBarAppearance();
     window_->layoutIfNeeded();
     if (!frameDirty_ && !window_->hasChangesToRender()) return;
     frameDirty_ = false;
