@@ -81,3 +81,27 @@ TEST(SheetCloseTest, AShortDragSpringsBack) {
     app.wait(1);
     EXPECT_EQ(top(app), "HomeVC");
 }
+
+// The set-up sheet over home, sliding in, at rest and under a finger, on a small phone, the
+// default phone and the tablet, written out for review.
+TEST(SheetCloseTest, ScreenshotsOfTheSetUpSheet) {
+    for (const char* device : {"se", "phone", "tablet"}) {
+        DriverOptions options;
+        options.device = device;
+        AppHarness app(options);
+        app.set("isAllSetup", true);
+        app.launch();
+        app.wait(1);
+        const std::string name = std::string("sheet-") + device;
+        app.tap("item:1");
+        app.wait(0.12);
+        app.shot(testOutputPath(name + "-sliding.png"));
+        app.wait(1);
+        app.shot(testOutputPath(name + "-rest.png"));
+        app.key("Escape");
+        app.wait(0.15);
+        app.shot(testOutputPath(name + "-going.png"));
+        app.wait(1);
+        EXPECT_EQ(top(app), "HomeVC") << device;
+    }
+}
