@@ -1,4 +1,6 @@
 #include "uikit/UIWindow.h"
+// Sections: set-up and traits · root and orientation · layout and the looks of presentations ·
+// status bar · presenting and dismissing · sheets closed by Escape or dragged down.
 
 #include <algorithm>
 
@@ -174,6 +176,10 @@ void UIWindow::setRootViewController(const std::shared_ptr<UIViewController>& co
 
 void UIWindow::setOrientation(UIInterfaceOrientation orientation) {
     if (orientation == orientation_) return;
+    // A sheet under a finger when the screen turns goes back in place; the drag is over.
+    if (auto dragged = drag_.active ? drag_.sheet.lock() : nullptr)
+        dragged->setPresentationProgress(1);
+    drag_ = {};
     bool wasLandscape = isLandscape(orientation_);
     orientation_ = orientation;
     if (wasLandscape != isLandscape(orientation)) {

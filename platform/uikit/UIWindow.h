@@ -2,6 +2,12 @@
 // The window: the root of the view tree, the root view controller, the chain of presented
 // screens laid out above it, the orientation, the light or dark appearance, the safe area and
 // the simulated status bar.
+//
+// Presentations look as on the phone, made of ordinary views: a sheet's container with rounded
+// corners (the top ones only on a phone) over a black dimming view; on a phone the screen behind
+// a page sheet is shrunk, moved up under the status bar and rounded, on black. Sheets and
+// full-screen covers slide in and out by a progress value that a finger's drag also moves;
+// cross-dissolves and over-full-screen screens (alerts) fade.
 
 #include <functional>
 #include <map>
