@@ -311,7 +311,7 @@ void UIWindow::updatePresentationLooks() {
         }
     }
     // Around a pushed-back screen the phone shows black, and its status bar turns light.
-    setBackgroundColor(anyPushed ? UIColor::black() : nullptr);
+    if (anyPushed != pushedBack_) setBackgroundColor(anyPushed ? UIColor::black() : nullptr);
     pushedBack_ = anyPushed;
 }
 
@@ -363,7 +363,8 @@ void UIWindow::layoutSubviews() {
         statusBar_->setFrame({0, 0, bounds().width(), height});
         updateStatusBarAppearance();
         statusBar_->setHidden(statusBarHidden() || height == 0);
-        bringSubviewToFront(statusBar_);
+        // Only when something came above it: moving a view marks the window for drawing.
+        if (subviews().back() != statusBar_) bringSubviewToFront(statusBar_);
     }
 }
 
