@@ -311,8 +311,10 @@ void UIWindow::updatePresentationLooks() {
         }
     }
     // Around a pushed-back screen the phone shows black, and its status bar turns light.
-    if (anyPushed != pushedBack_) setBackgroundColor(anyPushed ? UIColor::black() : nullptr);
+    if (anyPushed == pushedBack_) return;
+    setBackgroundColor(anyPushed ? UIColor::black() : nullptr);
     pushedBack_ = anyPushed;
+    updateStatusBarAppearance();
 }
 
 void UIWindow::animateProgress(const std::shared_ptr<UIViewController>& vc, double to,

@@ -101,6 +101,11 @@ TEST_F(SheetTest, APhoneSheetPushesThePresenterBackAndDimsIt) {
     EXPECT_NEAR(containerSeen(*sheet).minY(), 57, 0.5);
     EXPECT_GT(containerSeen(*sheet).maxY(), 844) << "the lower corners lie past the edge";
     EXPECT_NEAR(sheet->view()->frame().height(), 844 - 57, 0.5);
+    // At rest nothing changes when the window lays out again, so a still screen draws nothing.
+    window->clearChangesToRender();
+    window->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(window->hasChangesToRender());
 
     // Going, it slides down whole (no fade) and the presenter comes forward again.
     sheet->dismiss(true);
