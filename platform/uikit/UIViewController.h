@@ -7,7 +7,8 @@
 // - automatic is a page sheet on a phone in portrait (the presenter stays on view and gets no
 //   disappear/appear calls; the sheet can be swiped down or closed with Escape unless
 //   isModalInPresentation is set or the presentation controller's delegate refuses), full screen
-//   when the height is compact (a phone in landscape), a form sheet on a tablet;
+//   when the height is compact (a phone in landscape: then it is no sheet and nothing closes
+//   it from outside, until it turns back), a form sheet on a tablet;
 // - full screen covers the presenter, which gets will/did disappear, and will/did appear again
 //   when the presented screen goes;
 // - over full screen and over current context cover it but leave its views in place, with no

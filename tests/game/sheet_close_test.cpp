@@ -70,6 +70,21 @@ TEST(SheetCloseTest, TheRoundCannotBeSwipedAway) {
     }
 }
 
+// On the tablet the round covers the whole screen from the start; Escape leaves it too.
+TEST(SheetCloseTest, TheRoundStaysOnTheTablet) {
+    DriverOptions options;
+    options.device = "tablet";
+    AppHarness app(options);
+    openSetUp(app);
+    app.tap("\x01START");
+    app.wait(2);
+    ASSERT_EQ(top(app), "GameVC");
+    app.key("Escape");
+    app.drag("lblMainTitle", 0, 300, 0.3);
+    app.wait(1);
+    EXPECT_EQ(top(app), "GameVC");
+}
+
 // A drag let go early springs the sheet back; it is still a sheet that Escape closes.
 TEST(SheetCloseTest, AShortDragSpringsBack) {
     AppHarness app;
