@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Bundle.h"
+#include "uikit/AlertPalette.h"
 #include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -42,7 +43,6 @@ std::shared_ptr<UILabel> centredLabel(const std::shared_ptr<UIFont>& font,
                                       const std::string& text) {
     auto l = std::make_shared<UILabel>();
     l->setFont(font);
-    l->setTextColor(UIColor::black());
     l->setTextAlignment(NSTextAlignment::center);
     l->setNumberOfLines(0);
     l->setText(text);
@@ -76,10 +76,8 @@ void SKStoreReviewPromptController::setRating(int stars) {
 void SKStoreReviewPromptController::loadView() {
     std::weak_ptr<SKStoreReviewPromptController> weak = weakSelf<SKStoreReviewPromptController>();
     auto root = std::make_shared<PromptView>(UIScreen::main()->bounds(), weak);
-    root->setBackgroundColor(UIColor::white(0, 0.2));
     setView(root);
     panel_ = std::make_shared<UIView>();
-    panel_->setBackgroundColor(UIColor::white());
     panel_->layer().setCornerRadius(14);
     panel_->setClipsToBounds(true);
     root->addSubview(panel_);
@@ -90,7 +88,6 @@ void SKStoreReviewPromptController::loadView() {
     for (int i = 1; i <= 5; ++i) {
         auto star = std::make_shared<PromptButton>();
         star->titleLabel()->setFont(UIFont::systemFont(28));
-        star->setTitleColor(UIColor::systemBlue(), UIControlStateNormal);
         star->onTap = [weak, i] {
             if (auto p = weak.lock()) p->setRating(i);
         };
@@ -98,17 +95,36 @@ void SKStoreReviewPromptController::loadView() {
         stars_.push_back(star);
     }
     separator_ = std::make_shared<UIView>();
-    separator_->setBackgroundColor(UIColor::white(0, 0.2));
     panel_->addSubview(separator_);
     auto close = std::make_shared<PromptButton>();
     close->titleLabel()->setFont(UIFont::systemFont(17));
-    close->setTitleColor(UIColor::systemBlue(), UIControlStateNormal);
     close->onTap = [weak] {
         if (auto p = weak.lock()) p->dismiss(true);
     };
     panel_->addSubview(close);
     close_ = close;
+    applyColours();
     refresh();
+}
+
+void SKStoreReviewPromptController::traitCollectionDidChange(
+    const std::shared_ptr<UITraitCollection>& previous) {
+    UIViewController::traitCollectionDidChange(previous);
+    applyColours();
+}
+
+void SKStoreReviewPromptController::applyColours() {
+    if (!panel_) return;
+    auto traits = traitCollection();
+    auto colours =
+        AlertPalette::forStyle(traits ? traits->userInterfaceStyle : UIUserInterfaceStyle::light);
+    view()->setBackgroundColor(colours.dimming);
+    panel_->setBackgroundColor(colours.panel);
+    title_->setTextColor(colours.text);
+    message_->setTextColor(colours.text);
+    separator_->setBackgroundColor(colours.separator);
+    for (const auto& star : stars_) star->setTitleColor(colours.button, UIControlStateNormal);
+    close_->setTitleColor(colours.button, UIControlStateNormal);
 }
 
 void SKStoreReviewPromptController::refresh() {

@@ -1,6 +1,6 @@
 #pragma once
 // The rating prompt's screen: "Enjoying <app name>?", five stars and "Not Now" on a small
-// rounded panel over a dimmed window. A star marks the rating and turns "Not Now" into
+// rounded panel over a dimmed window, in the light or dark colours of the appearance. A star marks the rating and turns "Not Now" into
 // "Submit"; the bottom button closes the prompt.
 
 #include <memory>
@@ -30,12 +30,14 @@ public:
 
     // UIViewController
     void loadView() override;
+    void traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) override;
 
     // For the prompt's view.
     void layoutPrompt();
 
 private:
     void refresh();
+    void applyColours();
 
     int rating_ = 0;
     std::shared_ptr<UIView> panel_;

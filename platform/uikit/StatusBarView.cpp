@@ -13,10 +13,11 @@ StatusBarView::StatusBarView() {
     setUserInteractionEnabled(false);
 }
 
-void StatusBarView::setStyle(UIStatusBarStyle style) {
-    if (style == style_) return;
+void StatusBarView::setStyle(UIStatusBarStyle style, bool darkAppearance) {
+    bool white = drawsWhite();
     style_ = style;
-    setNeedsDisplay();
+    dark_ = darkAppearance;
+    if (drawsWhite() != white) setNeedsDisplay();
 }
 
 void StatusBarView::draw(CGContext& context, const CGRect& rect) {

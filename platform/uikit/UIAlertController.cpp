@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uikit/AlertPalette.h"
 #include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -42,10 +43,13 @@ private:
 
 // A button of the panel: greys while the finger is on it and reports a tap lifted inside.
 class AlertButton : public TapButton {
+public:
+    std::shared_ptr<UIColor> heldColor;
+
 protected:
     void stateDidChange() override {
         TapButton::stateDidChange();
-        setBackgroundColor(isHighlighted() ? UIColor::white(0, 0.08) : nullptr);
+        setBackgroundColor(isHighlighted() ? heldColor : nullptr);
     }
 };
 
@@ -54,15 +58,15 @@ std::shared_ptr<UIFont> buttonFont(const UIAlertAction& action) {
                                                         : UIFont::systemFont(17);
 }
 
-std::shared_ptr<UIColor> buttonColor(const UIAlertAction& action) {
+std::shared_ptr<UIColor> buttonColor(const UIAlertAction& action, const AlertPalette& palette) {
     if (!action.isEnabled) return UIColor::gray();
     return action.style() == UIAlertActionStyle::destructive ? UIColor::systemRed()
-                                                             : UIColor::systemBlue();
+                                                             : palette.button;
 }
 
-std::shared_ptr<UIView> hairline() {
+std::shared_ptr<UIView> hairline(const AlertPalette& palette) {
     auto v = std::make_shared<UIView>();
-    v->setBackgroundColor(UIColor::white(0, 0.2));
+    v->setBackgroundColor(palette.separator);
     v->setUserInteractionEnabled(false);
     return v;
 }
@@ -184,13 +188,28 @@ void UIAlertController::tapped(const std::shared_ptr<UIAlertAction>& action) {
 
 // ---- the view -------------------------------------------------------------------------------
 
+AlertPalette UIAlertController::palette() const {
+    auto traits = traitCollection();
+    return AlertPalette::forStyle(traits ? traits->userInterfaceStyle : UIUserInterfaceStyle::light);
+}
+
+void UIAlertController::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) {
+    UIViewController::traitCollectionDidChange(previous);
+    if (!panel_) return;
+    auto colours = palette();
+    view()->setBackgroundColor(colours.dimming);
+    panel_->setBackgroundColor(colours.panel);
+    rebuild();
+}
+
 void UIAlertController::loadView() {
+    auto colours = palette();
     auto root =
         std::make_shared<AlertView>(UIScreen::main()->bounds(), weakSelf<UIAlertController>());
-    root->setBackgroundColor(UIColor::white(0, 0.2));
+    root->setBackgroundColor(colours.dimming);
     setView(root);
     panel_ = std::make_shared<UIView>();
-    panel_->setBackgroundColor(UIColor::white());
+    panel_->setBackgroundColor(colours.panel);
     panel_->layer().setCornerRadius(kCornerRadius);
     panel_->setClipsToBounds(true);
     root->addSubview(panel_);
@@ -204,10 +223,11 @@ void UIAlertController::rebuild() {
     separators_.clear();
     titleLabel_.reset();
     messageLabel_.reset();
+    auto colours = palette();
     if (!title().empty()) {
         titleLabel_ = std::make_shared<UILabel>();
         titleLabel_->setFont(UIFont::boldSystemFont(17));
-        titleLabel_->setTextColor(UIColor::black());
+        titleLabel_->setTextColor(colours.text);
         titleLabel_->setTextAlignment(NSTextAlignment::center);
         titleLabel_->setNumberOfLines(0);
         titleLabel_->setText(title());
@@ -216,7 +236,7 @@ void UIAlertController::rebuild() {
     if (message_ && !message_->empty()) {
         messageLabel_ = std::make_shared<UILabel>();
         messageLabel_->setFont(UIFont::systemFont(13));
-        messageLabel_->setTextColor(UIColor::black());
+        messageLabel_->setTextColor(colours.text);
         messageLabel_->setTextAlignment(NSTextAlignment::center);
         messageLabel_->setNumberOfLines(0);
         messageLabel_->setText(*message_);
@@ -225,6 +245,7 @@ void UIAlertController::rebuild() {
     std::weak_ptr<UIAlertController> weak = self<UIAlertController>();
     for (const auto& action : shownActions()) {
         auto button = std::make_shared<AlertButton>();
+        button->heldColor = colours.held;
         std::weak_ptr<UIAlertAction> weakAction = action;
         button->onTap = [weak, weakAction] {
             auto alert = weak.lock();
@@ -232,7 +253,7 @@ void UIAlertController::rebuild() {
             if (alert && a) alert->tapped(a);
         };
         button->setTitle(action->title().value_or(""), UIControlStateNormal);
-        button->setTitleColor(buttonColor(*action), UIControlStateNormal);
+        button->setTitleColor(buttonColor(*action, colours), UIControlStateNormal);
         button->titleLabel()->setFont(buttonFont(*action));
         button->setEnabled(action->isEnabled);
         panel_->addSubview(button);
@@ -240,7 +261,7 @@ void UIAlertController::rebuild() {
     }
     size_t lines = buttons_.empty() ? 0 : (sideBySide() ? 2 : buttons_.size());
     for (size_t i = 0; i < lines; ++i) {
-        separators_.push_back(hairline());
+        separators_.push_back(hairline(colours));
         panel_->addSubview(separators_.back());
     }
     view()->setNeedsLayout();

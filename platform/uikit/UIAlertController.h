@@ -1,6 +1,6 @@
 #pragma once
-// An alert: a title, a message and its buttons on a rounded white panel, centred over a dimmed
-// window. The window always presents it over full screen, so the screen below stays in place.
+// An alert: a title, a message and its buttons on a rounded panel, centred over a dimmed
+// window, in the light or dark colours of the appearance it is shown in. The window always presents it over full screen, so the screen below stays in place.
 //
 // A tap on a button asks for the alert to be dismissed (animated) and then calls the button's
 // handler with the button's action, as the platform does at the start of the dismissal. Two
@@ -61,12 +61,14 @@ public:
     // ---- UIViewController -------------------------------------------------------------------
     void setTitle(const std::string& title) override;
     void loadView() override;
+    void traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) override;
 
     // For the alert's view: sizes and centres the panel.
     void layoutAlert();
 
 private:
     void rebuild();
+    struct AlertPalette palette() const;
     void tapped(const std::shared_ptr<UIAlertAction>& action);
     bool sideBySide() const;
 

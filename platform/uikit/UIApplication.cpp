@@ -125,7 +125,11 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
         auto a = weak.lock();
         if (!a) return;
         for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-        if (a->window_) a->window_->layoutIfNeeded();
+        if (a->window_) {
+            // A screen may change its answer at any time; the bar shows it in the next frame.
+            a->window_->updateStatusBarAppearance();
+            a->window_->layoutIfNeeded();
+        }
         if (Backend::current().name() != "headless") a->renderIfNeeded();
     });
 
@@ -315,12 +319,24 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
         touch_->setView(view);
         touch_->update(UITouchPhase::began, p, now);
         touchView_ = view;
+        window_->trackSheetTouch(UITouchPhase::began, p, now);
         event.allTouches = {touch_};
         EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::began);
         return;
     }
-    if (!touch_ || !touchView_) return;
     auto phase = e.type == T::touchMove ? UITouchPhase::moved : UITouchPhase::ended;
+    // A finger dragging a sheet down belongs to the window; the views' touch is called off.
+    auto sheet = window_->trackSheetTouch(phase, p, now);
+    if (sheet == UIWindow::SheetTouch::taken && touch_ && touchView_) {
+        touch_->update(UITouchPhase::cancelled, p, now);
+        event.allTouches = {touch_};
+        auto view = touchView_;
+        touch_.reset();
+        touchView_.reset();
+        EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::cancelled);
+    }
+    if (sheet != UIWindow::SheetTouch::passed) return;
+    if (!touch_ || !touchView_) return;
     touch_->update(phase, p, now);
     event.allTouches = {touch_};
     auto view = touchView_;

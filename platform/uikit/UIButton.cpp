@@ -1,7 +1,12 @@
 #include "uikit/UIButton.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
+#include "coregraphics/CGContext.h"
+#include "coregraphics/CGImage.h"
+#include "uikit/HighlightOverlay.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
@@ -189,21 +194,57 @@ void UIButton::refresh() {
         }
         label->setHidden(!hasTitle);
     }
+    bool held = isHighlighted();
+    bool own = held && hasOwnHighlightedLook();
     auto img = image(s);
     if (img || imageView_) {
         auto view = imageView();
-        view->setImage(img);
+        bool darken = held && adjustsImageWhenHighlighted && !images_.count(UIControlStateHighlighted);
+        view->setImage(darken ? darkened(img) : img);
         view->setHidden(!img);
     }
     // A system button dims while the finger is on it.
     if (type_ == UIButtonType::system) {
-        CGFloat a = isHighlighted() ? 0.2 : 1;
+        CGFloat a = held ? 0.2 : 1;
         if (titleLabel_) titleLabel_->setAlpha(a);
         if (imageView_) imageView_->setAlpha(a);
     }
+    auto bg = backgroundColor();
+    bool drawnByBackground = bg && (bg->isPattern() || bg->alpha() > 0);
+    HighlightOverlay::update(*this, veil_,
+                             held && !own && type_ == UIButtonType::custom && drawnByBackground);
     invalidateIntrinsicContentSize();
     setNeedsLayout();
     setNeedsDisplay();
+}
+
+bool UIButton::hasOwnHighlightedLook() const {
+    auto has = [](const auto& values) {
+        for (const auto& [state, value] : values)
+            if (state & UIControlStateHighlighted) return true;
+        return false;
+    };
+    return has(titles_) || has(attributedTitles_) || has(titleColors_) || has(images_);
+}
+
+std::shared_ptr<UIImage> UIButton::darkened(const std::shared_ptr<UIImage>& image) {
+    if (!image || !image->cgImage()) return image;
+    if (image == darkenedFrom_) return darkened_;
+    const auto& source = image->cgImage();
+    auto bitmap = CGImage::create(source->width(), source->height(), source->scale());
+    if (!bitmap) return image;
+    {
+        CGContext ctx(bitmap);
+        CGSize size = image->size();
+        ctx.draw(source, {0, 0, size.width, size.height});
+        // Darkens only where the picture is.
+        cairo_set_operator(ctx.cairo(), CAIRO_OPERATOR_ATOP);
+        ctx.setFillColor(UIColor::white(0, 0.35)->cgColor());
+        ctx.fill({0, 0, size.width, size.height});
+    }
+    darkenedFrom_ = image;
+    darkened_ = std::make_shared<UIImage>(bitmap, source->scale());
+    return darkened_;
 }
 
 CGSize UIButton::contentSize() const {
@@ -226,6 +267,7 @@ CGSize UIButton::sizeThatFits(const CGSize& size) const {
 
 void UIButton::layoutSubviews() {
     UIControl::layoutSubviews();
+    HighlightOverlay::fit(*this, veil_);
     CGRect content = UIEdgeInsetsInsetRect(bounds(), contentEdgeInsets_);
     CGSize img = imageView_ && imageView_->image() ? imageView_->intrinsicContentSize() : CGSize{};
     CGSize title =

@@ -3,6 +3,10 @@
 // side (image first), centred as a group in the bounds. A state without its own value shows the
 // value of normal; a combined state (selected and highlighted) looks at highlighted, then
 // selected, then normal. The title label and image view are made on first use.
+//
+// While a finger holds it a button shows its highlighted look: the state's own values where it
+// has them; otherwise its image darkens (adjustsImageWhenHighlighted), a system button's title
+// and image fade, and a custom button drawn by its background colour takes a dark veil.
 
 #include <map>
 #include <memory>
@@ -50,6 +54,8 @@ public:
     std::shared_ptr<UILabel> titleLabel();
     std::shared_ptr<UIImageView> imageView();
 
+    bool adjustsImageWhenHighlighted = true;
+
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(const UIEdgeInsets& insets);
 
@@ -66,6 +72,8 @@ private:
     static T lookup(const std::map<unsigned, T>& values, unsigned state);
     void refresh();
     CGSize contentSize() const;
+    bool hasOwnHighlightedLook() const;
+    std::shared_ptr<UIImage> darkened(const std::shared_ptr<UIImage>& image);
 
     UIButtonType type_ = UIButtonType::custom;
     std::map<unsigned, std::string> titles_;
@@ -75,4 +83,6 @@ private:
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> imageView_;
     UIEdgeInsets contentEdgeInsets_;
+    std::shared_ptr<UIView> veil_;                 // while held, see HighlightOverlay
+    std::shared_ptr<UIImage> darkenedFrom_, darkened_;  // the last image darkened, and the result
 };

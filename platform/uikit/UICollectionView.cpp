@@ -189,8 +189,50 @@ void UICollectionView::touchEndedWithoutScrolling(const UITouch& touch) {
         kTap{&UICollectionView::selectItem, &UICollectionView::deselectItem,
              &UICollectionViewDelegate::didSelectItemAt,
              &UICollectionViewDelegate::didDeselectItemAt};
-    if (!allowsSelection_) return;
+    if (!allowsSelection_ || slidOff_) return;
     if (auto ip = indexPathForItem(touch.location(this))) kTap.tap(*this, selected_, *ip);
+}
+
+// ---- touches --------------------------------------------------------------------------------
+
+void UICollectionView::releaseHeld() {
+    if (auto cell = held_.lock()) cell->setHighlighted(false);
+    held_.reset();
+}
+
+void UICollectionView::touchesBegan(const UITouchList& touches, const UIEvent* event) {
+    UIScrollView::touchesBegan(touches, event);
+    releaseHeld();
+    slidOff_ = false;
+    if (!allowsSelection_ || touches.empty()) return;
+    if (auto ip = indexPathForItem(touches.front()->location(this))) {
+        if (auto cell = cellForItem(*ip)) {
+            cell->setHighlighted(true);
+            held_ = cell;
+        }
+    }
+}
+
+void UICollectionView::touchesMoved(const UITouchList& touches, const UIEvent* event) {
+    UIScrollView::touchesMoved(touches, event);
+    auto cell = held_.lock();
+    if (!cell || touches.empty()) return;
+    // Scrolling, or off the item, takes the highlight away.
+    CGPoint p = touches.front()->location(cell.get());
+    if (isDragging() || !cell->point(p, event)) {
+        releaseHeld();
+        slidOff_ = true;
+    }
+}
+
+void UICollectionView::touchesEnded(const UITouchList& touches, const UIEvent* event) {
+    releaseHeld();
+    UIScrollView::touchesEnded(touches, event);
+}
+
+void UICollectionView::touchesCancelled(const UITouchList& touches, const UIEvent* event) {
+    releaseHeld();
+    UIScrollView::touchesCancelled(touches, event);
 }
 
 // ---- layout ---------------------------------------------------------------------------------

@@ -113,6 +113,12 @@ public:
     // ---- UIView -----------------------------------------------------------------------------
     void layoutSubviews() override;
 
+    // ---- UIResponder: the item under a finger is highlighted until it lifts or scrolls ----
+    void touchesBegan(const UITouchList& touches, const UIEvent* event) override;
+    void touchesMoved(const UITouchList& touches, const UIEvent* event) override;
+    void touchesEnded(const UITouchList& touches, const UIEvent* event) override;
+    void touchesCancelled(const UITouchList& touches, const UIEvent* event) override;
+
 protected:
     void contentOffsetDidChange() override { setNeedsLayout(); }
     void touchEndedWithoutScrolling(const UITouch& touch) override;
@@ -129,4 +135,7 @@ private:
     CGFloat laidOutWidth_ = -1;
     ListCells<UICollectionViewCell> cells_{"collection view cell", "item"};
     std::optional<IndexPath> selected_;
+    std::weak_ptr<UICollectionViewCell> held_;  // highlighted under the finger
+    bool slidOff_ = false;  // the finger left its item: lifting it selects nothing
+    void releaseHeld();
 };

@@ -1,5 +1,6 @@
 #include "uikit/UICollectionViewCell.h"
 
+#include "uikit/HighlightOverlay.h"
 #include "uikit/PropertyValues.h"
 
 VM_REGISTER_CLASS(UICollectionViewCell, UIView) {
@@ -35,6 +36,7 @@ void UICollectionViewCell::layoutSubviews() {
     attachContentView();
     UIView::layoutSubviews();
     contentView_->setFrame(bounds());
+    HighlightOverlay::fit(*this, veil_);
 }
 
 void UICollectionViewCell::setSelected(bool selected) {
@@ -46,5 +48,6 @@ void UICollectionViewCell::setSelected(bool selected) {
 void UICollectionViewCell::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
+    HighlightOverlay::update(*this, veil_, highlighted);
     setNeedsDisplay();
 }

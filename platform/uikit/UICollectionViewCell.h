@@ -2,6 +2,7 @@
 // An item of a collection view. Content goes into contentView, which fills the cell (an
 // interface file whose root is a cell puts its subviews there). Cells made by a collection view
 // for a reuse identifier are reused: prepareForReuse() runs before a cell is handed out again.
+// While a finger holds it the cell is highlighted and shows it under a dark veil.
 
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ private:
     void attachContentView();
 
     std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UIView> veil_;  // while highlighted, see HighlightOverlay
     std::string reuseIdentifier_;
     bool selected_ = false;
     bool highlighted_ = false;

@@ -177,16 +177,22 @@ std::shared_ptr<NSAttributedString> UINavigationBar::titleText(const std::string
 }
 
 std::shared_ptr<UIButton> UINavigationBar::makeButton(
-    const std::shared_ptr<UIBarButtonItem>& item) {
-    auto button = std::make_shared<BarButton>();
+    const std::shared_ptr<UIBarButtonItem>& item, const std::shared_ptr<UIButton>& reuse) {
+    auto button = std::dynamic_pointer_cast<BarButton>(reuse);
+    if (!button) button = std::make_shared<BarButton>();
+    // Held, a bar button fades as a whole, whatever colours (a pattern, too) it is drawn in.
+    button->setButtonType(UIButtonType::system);
     std::weak_ptr<UIBarButtonItem> weakItem = item;
     button->onTap = [weakItem] {
         if (auto i = weakItem.lock()) i->performAction();
     };
     button->setEnabled(item->isEnabled);
     if (item->image) {
+        button->setAttributedTitle(nullptr, UIControlStateNormal);
+        button->setAttributedTitle(nullptr, UIControlStateDisabled);
         button->setImage(item->image, UIControlStateNormal);
     } else {
+        button->setImage(nullptr, UIControlStateNormal);
         NSAttributes normal = item->titleTextAttributes(UIControlStateNormal);
         auto font = normal.count(Key::font) ? normal.at(Key::font).as<UIFont>() : nullptr;
         if (!font) {
@@ -199,19 +205,29 @@ std::shared_ptr<UIButton> UINavigationBar::makeButton(
         if (!color) color = item->tintColor ? item->tintColor : tintColor();
         std::string text = item->title.value_or("");
         button->setAttributedTitle(styled(text, font, color), UIControlStateNormal);
-        button->setAttributedTitle(styled(text, font, dimmed(color)), UIControlStateHighlighted);
         button->setAttributedTitle(styled(text, font, dimmed(color)), UIControlStateDisabled);
     }
-    addSubview(button);
+    if (button->superview().get() != this) addSubview(button);
     return button;
 }
 
 void UINavigationBar::rebuild() {
     addLabels();
-    for (auto& s : left_) s.button->removeFromSuperview();
-    for (auto& s : right_) s.button->removeFromSuperview();
+    std::vector<Shown> previous = left_;
+    previous.insert(previous.end(), right_.begin(), right_.end());
     left_.clear();
     right_.clear();
+    auto buttonFor = [&](const std::shared_ptr<UIBarButtonItem>& item) {
+        std::shared_ptr<UIButton> kept;
+        for (auto& s : previous) {
+            if (s.item == item && s.button) {
+                kept = s.button;
+                s.button.reset();
+                break;
+            }
+        }
+        return makeButton(item, kept);
+    };
     if (backButton_) backButton_->removeFromSuperview();
     backButton_.reset();
     backTitle_.clear();
@@ -219,14 +235,19 @@ void UINavigationBar::rebuild() {
     auto top = topItem();
     if (top) {
         for (const auto& item : top->leftBarButtonItems())
-            left_.push_back({item, makeButton(item)});
+            left_.push_back({item, buttonFor(item)});
         for (const auto& item : top->rightBarButtonItems())
-            right_.push_back({item, makeButton(item)});
+            right_.push_back({item, buttonFor(item)});
+    }
+    for (auto& s : previous)
+        if (s.button) s.button->removeFromSuperview();
+    if (top) {
         auto below = backItem();
         if (below && left_.empty() && !top->hidesBackButton()) {
             auto back = below->backBarButtonItem();
             backTitle_ = back ? back->title.value_or("") : below->title;
             auto button = std::make_shared<BarButton>();
+            button->setButtonType(UIButtonType::system);
             std::weak_ptr<UINavigationBar> weakBar = self<UINavigationBar>();
             button->onTap = [weakBar] {
                 auto bar = weakBar.lock();
@@ -248,7 +269,6 @@ void UINavigationBar::rebuild() {
             if (backIndicatorImage_) button->setImage(backIndicatorImage_, UIControlStateNormal);
             if (!backIndicatorImage_ || !backTitle_.empty()) {
                 button->setAttributedTitle(make(color), UIControlStateNormal);
-                button->setAttributedTitle(make(dimmed(color)), UIControlStateHighlighted);
             }
             addSubview(button);
             backButton_ = button;

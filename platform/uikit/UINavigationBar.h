@@ -121,7 +121,10 @@ private:
     };
     void addLabels();
     void rebuild();
-    std::shared_ptr<UIButton> makeButton(const std::shared_ptr<UIBarButtonItem>& item);
+    // A button for the item; `reuse` (the item's button until now) is set up again in place,
+    // so a finger holding it keeps it through a rebuild.
+    std::shared_ptr<UIButton> makeButton(const std::shared_ptr<UIBarButtonItem>& item,
+                                         const std::shared_ptr<UIButton>& reuse = nullptr);
     std::shared_ptr<NSAttributedString> titleText(const std::string& text, bool large) const;
     bool paintsBackground() const;
     // The container lays the bar out; a change of height needs a new pass there.

@@ -1,7 +1,8 @@
 #pragma once
 // An on/off switch: a rounded track, filled with the on-tint colour when on (a pattern colour
 // tiles from the switch's origin), and a round thumb at the end it points to. A tap toggles it
-// and reports valueChanged before touchUpInside; setting isOn from code reports nothing.
+// and reports valueChanged before touchUpInside; setting isOn from code reports nothing. Turned
+// with animation (a tap does) the thumb slides across and the track's colour follows it.
 
 #include <memory>
 
@@ -27,6 +28,8 @@ public:
     // Null: white.
     std::shared_ptr<UIColor> thumbTintColor() const { return thumbTintColor_; }
     void setThumbTintColor(const std::shared_ptr<UIColor>& color);
+    // Where the thumb stands: 0 at the off end, 1 at the on end.
+    double thumbPosition() const { return thumb_; }
 
     // UIView
     CGSize intrinsicContentSize() const override { return defaultSize; }
@@ -38,6 +41,8 @@ protected:
 
 private:
     bool on_ = false;
+    double thumb_ = 0;
+    unsigned slide_ = 0;  // the latest slide; an older one stops
     std::shared_ptr<UIColor> onTintColor_;
     std::shared_ptr<UIColor> thumbTintColor_;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "coregraphics/CGContext.h"
+#include "coregraphics/CGImage.h"
 #include "foundation/RunLoop.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
@@ -22,32 +24,8 @@ double easeInOut(double t) {
     return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
 }
 
-// Ticks a value from 0 to 1 over the duration; the view is held weakly so a tween never keeps
-// a screen alive.
-void tween(const std::shared_ptr<UIView>& view, double duration,
-           std::function<void(UIView&, double)> apply, std::function<void(UIView&)> done) {
-    std::weak_ptr<UIView> weak = view;
-    double start = RunLoop::main().now();
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [weak, start, duration, apply, done, step]() {
-        auto v = weak.lock();
-        if (!v) {
-            *step = nullptr;
-            return;
-        }
-        double t =
-            duration <= 0 ? 1 : std::clamp((RunLoop::main().now() - start) / duration, 0.0, 1.0);
-        apply(*v, easeInOut(t));
-        if (t >= 1) {
-            if (done) done(*v);
-            *step = nullptr;  // breaks the self-reference
-            return;
-        }
-        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [step] {
-            if (*step) (*step)();
-        });
-    };
-    (*step)();
+double easeOut(double t) {
+    return 1 - (1 - t) * (1 - t) * (1 - t);
 }
 }  // namespace
 
@@ -59,6 +37,59 @@ bool UIViewAnimation::areAnimationsEnabled() {
 }
 void UIViewAnimation::setSnapshotter(Snapshotter s) {
     snapshotter = std::move(s);
+}
+
+std::shared_ptr<UIView> UIViewAnimation::snapshot(const std::shared_ptr<UIView>& view) {
+    if (!view) return nullptr;
+    if (snapshotter) return snapshotter(view);
+    view->layoutIfNeeded();
+    const CGRect b = view->bounds();
+    const double scale = UIScreen::main()->scale();
+    int w = static_cast<int>(std::ceil(b.width() * scale - 1e-9));
+    int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
+    if (w <= 0 || h <= 0) return nullptr;
+    auto bitmap = CGImage::create(w, h, scale);
+    if (!bitmap) return nullptr;
+    {
+        CGContext ctx(bitmap);
+        // The picture is of the view in its own bounds, wherever it stands in its superview.
+        ctx.concatCTM(view->transformToSuperview().inverted());
+        ViewRenderer::drawView(*view, ctx);
+    }
+    auto picture = std::make_shared<UIImageView>();
+    picture->setImage(std::make_shared<UIImage>(bitmap, scale));
+    picture->setContentMode(UIViewContentMode::scaleToFill);
+    return picture;
+}
+
+void UIViewAnimation::tween(const std::shared_ptr<UIView>& holder, double duration,
+                            std::function<void(double)> step, std::function<void()> done,
+                            Curve curve) {
+    // The holder is watched weakly, so a tween never keeps a screen alive.
+    std::weak_ptr<UIView> weak = holder;
+    double start = RunLoop::main().now();
+    auto tick = std::make_shared<std::function<void()>>();
+    *tick = [weak, start, duration, step, done, curve, tick]() {
+        if (weak.expired()) {
+            *tick = nullptr;
+            return;
+        }
+        double t =
+            duration <= 0 ? 1 : std::clamp((RunLoop::main().now() - start) / duration, 0.0, 1.0);
+        step(curve == Curve::easeOut ? easeOut(t) : easeInOut(t));
+        if (t >= 1) {
+            // Clearing the closure breaks the self-reference and ends its captures, so only
+            // copies are used after it.
+            auto finish = done;
+            *tick = nullptr;
+            if (finish) finish();
+            return;
+        }
+        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [tick] {
+            if (*tick) (*tick)();
+        });
+    };
+    (*tick)();
 }
 
 void UIViewAnimation::afterDelay(double seconds, std::function<void()> work) {
@@ -303,8 +334,7 @@ void UIViewAnimation::transition(const std::shared_ptr<UIView>& with, double dur
                                  std::function<void(bool)> completion) {
     std::shared_ptr<UIView> picture;
     bool dissolve = options == UIViewAnimationOptions::transitionCrossDissolve;
-    if (with && dissolve && animationsEnabled && duration > 0 && snapshotter)
-        picture = snapshotter(with);
+    if (with && dissolve && animationsEnabled && duration > 0) picture = snapshot(with);
     if (animations) animations();
     if (picture) {
         picture->setFrame(with->bounds());
@@ -325,29 +355,8 @@ void UIViewAnimation::fade(const std::shared_ptr<UIView>& view, double from, dou
                            double duration) {
     if (!view) return;
     view->setAlpha(from);
-    tween(
-        view, duration, [from, to](UIView& v, double t) { v.setAlpha(from + (to - from) * t); },
-        [to](UIView& v) { v.setAlpha(to); });
-}
-
-void UIViewAnimation::slideUp(const std::shared_ptr<UIView>& view, double duration) {
-    if (!view) return;
-    // A translation rather than a move of the centre, so a layout pass during the slide (a
-    // rotation, say) still puts the view where it belongs.
-    double distance = view->bounds().height();
-    view->setTransform(CGAffineTransform::makeTranslation(0, distance));
-    tween(
-        view, duration,
-        [distance](UIView& v, double t) {
-            v.setTransform(CGAffineTransform::makeTranslation(0, distance * (1 - t)));
-        },
-        [](UIView& v) {
-            v.setTransform(CGAffineTransform::identity());
-            // Views measured mid-slide lay out again where they now stand.
-            std::function<void(UIView&)> mark = [&mark](UIView& view) {
-                view.setNeedsLayout();
-                for (const auto& s : view.subviews()) mark(*s);
-            };
-            mark(v);
-        });
+    std::weak_ptr<UIView> weak = view;
+    tween(view, duration, [weak, from, to](double t) {
+        if (auto v = weak.lock()) v->setAlpha(from + (to - from) * t);
+    });
 }

@@ -49,10 +49,18 @@ public:
 
     // The platform's own transitions.
     static void fade(const std::shared_ptr<UIView>& view, double from, double to, double duration);
-    static void slideUp(const std::shared_ptr<UIView>& view, double duration);
     static void afterDelay(double seconds, std::function<void()> work);
+    enum class Curve { easeInOut, easeOut };
+    // Steps a value from 0 to 1 along the curve, once a frame, for as long as `holder` lives; the
+    // last step is exactly 1, then `done` runs. What moves is up to `step` (a presentation
+    // moves several views in step with one value).
+    static void tween(const std::shared_ptr<UIView>& holder, double duration,
+                      std::function<void(double)> step, std::function<void()> done = nullptr,
+                      Curve curve = Curve::easeInOut);
 
-    // How a view's current picture is taken for a cross-dissolve (the renderer installs it).
+    // How a view's current picture is taken for a cross-dissolve. The default draws the view's
+    // tree into a bitmap shown by an image view; tests may put another in its place.
     using Snapshotter = std::function<std::shared_ptr<UIView>(const std::shared_ptr<UIView>&)>;
     static void setSnapshotter(Snapshotter snapshotter);
+    static std::shared_ptr<UIView> snapshot(const std::shared_ptr<UIView>& view);
 };

@@ -7,7 +7,8 @@
 // - automatic is a page sheet on a phone in portrait (the presenter stays on view and gets no
 //   disappear/appear calls; the sheet can be swiped down or closed with Escape unless
 //   isModalInPresentation is set or the presentation controller's delegate refuses), full screen
-//   when the height is compact (a phone in landscape), a form sheet on a tablet;
+//   when the height is compact (a phone in landscape: then it is no sheet and nothing closes
+//   it from outside, until it turns back), a form sheet on a tablet;
 // - full screen covers the presenter, which gets will/did disappear, and will/did appear again
 //   when the presented screen goes;
 // - over full screen and over current context cover it but leave its views in place, with no
@@ -161,6 +162,13 @@ public:
                               const std::shared_ptr<UIViewController>& presenting);
     std::shared_ptr<UIView> presentationContainer() const { return container_; }
     void setPresentationContainer(const std::shared_ptr<UIView>& v) { container_ = v; }
+    // The view that dims what lies behind a sheet, or null.
+    std::shared_ptr<UIView> presentationDimmingView() const { return dimming_; }
+    void setPresentationDimmingView(const std::shared_ptr<UIView>& v) { dimming_ = v; }
+    // How far the presented screen is in place: 0 off screen (or gone), 1 fully shown; it moves
+    // while the screen slides in or out and while a finger drags a sheet.
+    double presentationProgress() const { return progress_; }
+    void setPresentationProgress(double p) { progress_ = p; }
     void setBeingPresented(bool b) { beingPresented_ = b; }
     void setBeingDismissed(bool b) { beingDismissed_ = b; }
     void setResolvedStyle(UIModalPresentationStyle s) { resolvedStyle_ = s; }
@@ -185,6 +193,8 @@ private:
     std::weak_ptr<UIViewController> presenting_;
     std::shared_ptr<UIPresentationController> presentationController_;
     std::shared_ptr<UIView> container_;             // the presented screen's frame in the window
+    std::shared_ptr<UIView> dimming_;               // behind a sheet, over what presents it
+    double progress_ = 1;                           // see presentationProgress()
     std::shared_ptr<UITraitCollection> traits_;
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;

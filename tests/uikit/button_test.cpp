@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "kit/AppColors.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIButton.h"
@@ -9,6 +12,8 @@
 #include "uikit/UILabel.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UITouch.h"
+#include "uikit/ViewRenderer.h"
+#include "coregraphics/CGImage.h"
 
 namespace {
 
@@ -90,3 +95,52 @@ TEST_F(ButtonTest, TouchesHighlightWhileTheFingerStaysInside) {
 }
 
 }  // namespace
+
+// Held, every kind of button the screens use looks different from its rest look; one with a
+// highlighted value of its own shows that and nothing else.
+TEST_F(ButtonTest, AHeldButtonShowsItsHighlightedLook) {
+    struct Case {
+        const char* what;
+        std::function<void(UIButton&)> make;
+    };
+    const Case cases[] = {
+        {"custom, drawn by its background",
+         [](UIButton& b) {
+             b.setBackgroundColor(UIColor::white());
+             b.layer().setCornerRadius(20);
+             auto label = std::make_shared<UILabel>(CGRect{0, 0, 120, 40});
+             label->setText("PLAY");
+             b.addSubview(label);
+         }},
+        {"system, a title",
+         [](UIButton& b) {
+             b.setButtonType(UIButtonType::system);
+             b.setTitle("Close", UIControlStateNormal);
+         }},
+        {"custom, a picture",
+         [](UIButton& b) { b.setImage(UIImage::named("btn_plus"), UIControlStateNormal); }},
+    };
+    auto render = [](UIButton& b) {
+        ViewRenderer r;
+        r.render(b, 1);
+        const auto& img = r.image();
+        return std::vector<uint8_t>(img->data(), img->data() + img->bytesPerRow() * img->height());
+    };
+    for (const auto& c : cases) {
+        auto b = std::make_shared<UIButton>(CGRect{0, 0, 120, 40});
+        c.make(*b);
+        auto rest = render(*b);
+        b->setHighlighted(true);
+        EXPECT_NE(render(*b), rest) << c.what;
+        b->setHighlighted(false);
+        EXPECT_EQ(render(*b), rest) << c.what;
+    }
+
+    auto own = std::make_shared<UIButton>(CGRect{0, 0, 120, 40});
+    own->setBackgroundColor(UIColor::white());
+    own->setTitle("Go", UIControlStateNormal);
+    own->setTitleColor(UIColor::systemRed(), UIControlStateHighlighted);
+    own->setHighlighted(true);
+    EXPECT_EQ(own->subviews().back(), own->titleLabel()) << "no veil over its own look";
+    EXPECT_EQ(own->titleLabel()->textColor(), UIColor::systemRed());
+}

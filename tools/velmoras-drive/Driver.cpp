@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,16 +153,44 @@ void Driver::touchAt(double x, double y, double holdSeconds) {
 
 void Driver::tap(const std::string& target) { press(target, 0); }
 
-void Driver::press(const std::string& target, double seconds) {
-    requireLaunched("tap");
-    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("press takes a number of seconds of 0 or more");
+CGPoint Driver::targetCentre(const std::string& target) const {
     bool quoted = target.size() >= 2 && target.front() == '\x01';
     std::string name = quoted ? target.substr(1) : target;
     auto view = find(name, quoted);
     if (!view) throw DriverError("no visible target " + (quoted ? "\"" + name + "\"" : name));
     auto window = application()->keyWindow();
     auto frame = view->convert(view->bounds(), window.get());
-    touchAt(frame.midX(), frame.midY(), seconds);
+    return {frame.midX(), frame.midY()};
+}
+
+void Driver::press(const std::string& target, double seconds) {
+    requireLaunched("tap");
+    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("press takes a number of seconds of 0 or more");
+    auto at = targetCentre(target);
+    touchAt(at.x, at.y, seconds);
+}
+
+void Driver::drag(const std::string& target, double dx, double dy, double seconds) {
+    requireLaunched("drag");
+    if (!std::isfinite(dx) || !std::isfinite(dy)) throw DriverError("drag takes distances in points");
+    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("drag takes a number of seconds of 0 or more");
+    auto from = targetCentre(target);
+    auto app = application();
+    auto send = [&](BackendEvent::Type type, double f) {
+        BackendEvent e{type};
+        e.x = from.x + dx * f;
+        e.y = from.y + dy * f;
+        app->handleEvent(e);
+        RunLoop::main().runUntilIdle();
+    };
+    send(BackendEvent::Type::touchDown, 0);
+    // One move a frame, as a finger reports it.
+    int steps = std::max(1, static_cast<int>(std::lround(seconds * 60)));
+    for (int i = 1; i <= steps; ++i) {
+        RunLoop::main().advance(seconds / steps);
+        send(BackendEvent::Type::touchMove, static_cast<double>(i) / steps);
+    }
+    send(BackendEvent::Type::touchUp, 1);
 }
 
 void Driver::tilt(double z, std::optional<double> seconds) {
@@ -347,6 +376,9 @@ void Driver::runScript(const std::string& text) {
                 tap(target(1));
             } else if (cmd == "press") {
                 press(target(1), number(2, "a number of seconds"));
+            } else if (cmd == "drag") {
+                drag(target(1), number(2, "a distance"), number(3, "a distance"),
+                     w.size() > 4 ? number(4, "a number of seconds") : 0.3);
             } else if (cmd == "tilt") {
                 double z = number(1, "a number of g");
                 std::optional<double> s;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "coregraphics/CGGeometry.h"
 #include "foundation/Any.h"
 
 class HeadlessBackend;
@@ -49,6 +50,9 @@ public:
     void wait(double seconds);
     void tap(const std::string& target);
     void press(const std::string& target, double seconds);
+    // A finger down at the target's centre, moved by dx, dy points in steps of a frame over
+    // `seconds` of manual time, then lifted.
+    void drag(const std::string& target, double dx, double dy, double seconds = 0.3);
     void tilt(double z, std::optional<double> seconds = std::nullopt);
     void key(const std::string& name, std::optional<double> seconds = std::nullopt);
     void resign();
@@ -77,6 +81,8 @@ private:
     void requireLaunched(const char* command) const;
     void requireNotLaunched(const char* command) const;
     void touchAt(double x, double y, double holdSeconds);
+    // The centre of a visible target, in window points; fails naming the target.
+    CGPoint targetCentre(const std::string& target) const;
 
     DriverOptions options_;
     std::string tempFolder_;
