@@ -78,6 +78,23 @@ std::string readAll(int fd) {
     return text;
 }
 
+// True once the process catches the signal, read from the kernel's own record, so a loaded
+// machine that is slow to start the child cannot make the test send the signal too early.
+bool waitUntilCatching(pid_t pid, int signal, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < until) {
+        std::ifstream in(status);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            if (mask & (1ULL << (signal - 1))) return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -102,12 +119,13 @@ TEST_F(ProgramTest, SigtermAndSigintEndTheGameCleanlyAndPromptly) {
     const struct {
         int signal;
         std::chrono::milliseconds after;
-    } cases[] = {{SIGTERM, 2500ms}, {SIGINT, 2500ms}, {SIGTERM, 400ms}};
+    } cases[] = {{SIGTERM, 2500ms}, {SIGINT, 2500ms}, {SIGTERM, 0ms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + " after " +
                      std::to_string(c.after.count()) + " ms");
         Child child = start(home_, "offscreen");
         ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(waitUntilCatching(child.pid, c.signal, 20s));
         std::this_thread::sleep_for(c.after);
         ASSERT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "it ended by itself";
         kill(child.pid, c.signal);
