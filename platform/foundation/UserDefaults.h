@@ -1,7 +1,8 @@
 #pragma once
 // The key-value store for local settings: typed values in one JSON file in the configuration
-// folder, written atomically on every change. A damaged file is moved aside and the store
-// starts empty; a whole number and a flag stay distinct kinds.
+// folder, written atomically on every change. A file that cannot be used for any reason (damaged,
+// too deep, too large, unreadable) is moved aside before anything else and the store starts
+// empty; a whole number and a flag stay distinct kinds.
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,12 @@ class UserDefaults {
     const AnyMap& dictionaryRepresentation() const { return values_; }
 
   private:
+    // A settings file larger than this is not read (it is moved aside like a damaged one).
+    static constexpr size_t kMaximumFileBytes = 16 * 1024 * 1024;
+
     void load();
+    // False with the reason when the file is not a usable settings file.
+    bool readValues(std::string& reason);
     void save();
     // Moves an unusable file out of the way, so its contents stay for whoever wants them.
     void moveAside(const std::string& reason);

@@ -1,6 +1,7 @@
 #pragma once
 // A collection of the document database by path ("BrandingHomePage", or "a/b/c" below it).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     // main queue, never inside this call: a bad address, a host that does not answer within
     // the configured time-outs and a reply of the wrong shape all end in an error.
     void getDocuments(Completion completion);
+
+    // A larger reply is abandoned as it arrives and the read fails.
+    static constexpr std::size_t maxReplyBytes = 4 * 1024 * 1024;
 
 private:
     std::string path_;

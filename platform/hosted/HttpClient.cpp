@@ -11,9 +11,22 @@
 
 namespace {
 
+struct BodySink {
+    std::string* body;
+    size_t cap;
+    bool overflowed = false;
+};
+
+// Returning less than was handed in makes libcurl stop the transfer there and then.
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    size_t n = size * count;
+    if (n > sink->cap - std::min(sink->cap, sink->body->size())) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->append(data, n);
+    return n;
 }
 
 struct CancelFlags {
@@ -29,6 +42,9 @@ int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 long milliseconds(double seconds) {
+    // NaN and numbers past the range would make the cast undefined; the clamp keeps it defined.
+    if (!(seconds >= HttpClient::minimumTimeoutSeconds)) seconds = HttpClient::minimumTimeoutSeconds;
+    seconds = std::min(seconds, HttpClient::maximumTimeoutSeconds);
     return std::max(1L, static_cast<long>(seconds * 1000.0));
 }
 
@@ -114,7 +130,8 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
+    BodySink sink{&out.body, request.maxBodyBytes ? request.maxBodyBytes : defaultMaxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     CancelFlags flags{&cancelled_, cancel};
@@ -135,6 +152,11 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     if (rc != CURLE_OK) {
         std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
         if (rc == CURLE_ABORTED_BY_CALLBACK) detail = "the request was cancelled";
+        if (sink.overflowed) {
+            detail = "the reply is larger than the limit of " + std::to_string(sink.cap) +
+                     " bytes; the transfer was stopped";
+            out.bodyTooLarge = true;
+        }
         out.transportError = detail;
         out.badAddress = rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
         out.body.clear();
@@ -164,19 +186,35 @@ void HttpClient::reapFinished() {
 }
 
 void HttpClient::send(HttpRequest request, std::function<void(HttpResponse)> completion) {
+    send(std::move(request), nullptr, std::move(completion));
+}
+
+void HttpClient::send(HttpRequest request, std::function<void(HttpResponse&)> prepare,
+                      std::function<void(HttpResponse)> completion) {
     reapFinished();
     // Shared, so that the completion survives a thread that fails to start and is still called.
     auto handler = std::make_shared<std::function<void(HttpResponse)>>(std::move(completion));
     auto deliver = [handler](HttpResponse response) {
-        DispatchQueue::main().async([handler, response = std::move(response)] {
-            if (*handler) (*handler)(response);
+        DispatchQueue::main().async([handler, response = std::move(response)]() mutable {
+            if (*handler) (*handler)(std::move(response));
         });
     };
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard<std::mutex> lock(workersMutex_);
     try {
-        std::thread thread([this, request = std::move(request), deliver, done] {
-            deliver(perform(request));
+        std::thread thread([this, request = std::move(request), prepare = std::move(prepare),
+                            deliver, done] {
+            HttpResponse response = perform(request);
+            if (prepare) {
+                try {
+                    prepare(response);
+                } catch (const std::exception& e) {  // out of memory on a huge reply, say
+                    response.transportError =
+                        std::string("the reply could not be processed: ") + e.what();
+                    response.body.clear();
+                }
+            }
+            deliver(std::move(response));
             done->store(true);
         });
         workers_.push_back({std::move(thread), done});
