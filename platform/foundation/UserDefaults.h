@@ -40,10 +40,10 @@ class UserDefaults {
 
     const AnyMap& dictionaryRepresentation() const { return values_; }
 
-  private:
     // A settings file larger than this is not read (it is moved aside like a damaged one).
     static constexpr size_t kMaximumFileBytes = 16 * 1024 * 1024;
 
+  private:
     void load();
     // False with the reason when the file is not a usable settings file.
     bool readValues(std::string& reason);
