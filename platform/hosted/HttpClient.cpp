@@ -25,7 +25,15 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
         sink->overflowed = true;
         return 0;
     }
-    sink->body->append(data, n);
+    // Growing by doubling could reserve up to twice the cap. Past half the cap the body goes
+    // straight to the cap (the string's own growth rule only rounds up requests below twice
+    // its capacity), so the cap is the most ever reserved.
+    std::string& body = *sink->body;
+    if (body.size() + n > body.capacity()) {
+        size_t next = std::max(body.size() + n, body.capacity() * 2);
+        body.reserve(next > sink->cap / 2 ? sink->cap : next);
+    }
+    body.append(data, n);
     return n;
 }
 
