@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -197,4 +198,48 @@ TEST_F(AnalyticsTest, LogEventKeepsTheEventsLogAndQueuesInTheConfiguredDataFolde
     EXPECT_EQ(Analytics::loggedEvents()[0].name, "Clicked_Popup");
     EXPECT_EQ(Analytics::loggedEvents()[1].parameters, (AnyMap{{"why", "test"}}));
     EXPECT_EQ(Analytics(options(config.dataFolder, "")).queuedCount(), 2u);
+}
+
+TEST_F(AnalyticsTest, PastItsBoundTheQueueKeepsTheNewestEventsAndSaysHowManyWent) {
+    const auto folder = freshFolder("queue");
+    auto o = options(folder, "");
+    o.maxQueueBytes = 8 * 1024;
+    o.trimmedQueueBytes = 4 * 1024;
+    ::testing::internal::CaptureStderr();
+    {
+        Analytics analytics(o);
+        for (int i = 0; i < 400; ++i) analytics.log("numbered", {{"i", i}});
+        ASSERT_TRUE(waitFor([&] {
+            return std::filesystem::file_size(Analytics::queuePath(folder)) <= o.maxQueueBytes;
+        }));
+    }
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("oldest events were dropped"), std::string::npos) << said;
+
+    // What is left is the newest run of events, none torn, ending with the last one logged.
+    Collector collector;
+    TestHttpServer host(collector.handler());
+    Analytics online(options(folder, host.url()));
+    ASSERT_TRUE(waitFor([&] { return online.queuedCount() == 0; }));
+    auto events = collector.acceptedEvents();
+    ASSERT_GT(events.size(), 10u);
+    ASSERT_LT(events.size(), 400u);
+    for (size_t k = 0; k < events.size(); ++k)
+        EXPECT_EQ(events[k]["parameters"]["i"], Any(static_cast<int>(400 - events.size() + k)));
+}
+
+TEST_F(AnalyticsTest, AMarkLeftByAKillDuringCompactionSendsAgainRatherThanSkipping) {
+    const auto folder = freshFolder("queue");
+    {
+        Analytics offline(options(folder, ""));
+        offline.log("first", {});
+        offline.log("second", {});
+    }
+    // A mark that names another file (the one a compaction replaced) must not skip events of
+    // this one; a mark past the end is as good as none.
+    for (const std::string mark : {"1 60\n", "999999999 999999999\n", "garbage"}) {
+        SCOPED_TRACE(mark);
+        ASSERT_TRUE(FileSystem::writeFileAtomically(Analytics::markPath(folder), mark));
+        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 2u);
+    }
 }
