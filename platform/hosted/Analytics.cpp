@@ -25,8 +25,9 @@ namespace {
 constexpr size_t kMaximumLineBytes = 256 * 1024;
 // How much of the log one batch reads at most.
 constexpr size_t kBatchReadBytes = 1024 * 1024;
-// The acknowledged part the log may keep before it is compacted.
-constexpr uint64_t kCompactAfterBytes = 1024 * 1024;
+// The acknowledged part the log may keep before it is compacted. Compacting takes the lock the
+// appends share for a moment, so it is done seldom.
+constexpr uint64_t kCompactAfterBytes = 256 * 1024;
 
 std::vector<Analytics::LoggedEvent>& eventLog() {
     static std::vector<Analytics::LoggedEvent> events;
@@ -458,12 +459,7 @@ Analytics::Delivery Analytics::deliverOneBatch() {
         if (!HttpClient::shared().perform(request, &stopping_).succeeded()) return Delivery::failed;
     }
     Mark acknowledged{mark.file, batch.end};
-    struct stat st {};
-    bool everythingSent = ::stat(queueFile_.c_str(), &st) == 0 &&
-                          static_cast<uint64_t>(st.st_ino) == mark.file &&
-                          static_cast<uint64_t>(st.st_size) == batch.end;
-    if ((everythingSent || batch.end >= kCompactAfterBytes) && compact(acknowledged))
-        return Delivery::sent;
+    if (batch.end >= kCompactAfterBytes && compact(acknowledged)) return Delivery::sent;
     writeMark(acknowledged);
     return Delivery::sent;
 }

@@ -14,7 +14,7 @@
 // answer and the mark, sends a batch twice).
 //
 // The log only grows by appends; the same thread compacts it (the unacknowledged tail copied to
-// a new file that replaces it) once everything is acknowledged or a megabyte is behind the mark.
+// a new file that replaces it) once 256 KB are behind the mark.
 //
 // Disk use: the log is kept to at most maxQueueBytes (10 MB). Past it, the oldest events are
 // dropped until the newest trimmedQueueBytes (8 MB) remain, with a line on stderr saying how

@@ -41,9 +41,12 @@ AnyMap resolveBundleAddresses(AnyMap fields, const std::string& bundle) {
     return fields;
 }
 
-// Runs on the request's thread; bundle is empty unless the reply came from a folder.
-std::shared_ptr<QuerySnapshot> decode(const std::string& body, const std::string& url,
-                                      const std::string& bundle, std::string& why) {
+}  // namespace
+
+std::shared_ptr<QuerySnapshot> CollectionReference::snapshotOfReply(const std::string& body,
+                                                                    const std::string& url,
+                                                                    const std::string& bundle,
+                                                                    std::string& why) {
     JSONReadError error;
     auto parsed = JSONReader::read(body, url, &error);
     if (!parsed) {
@@ -77,7 +80,6 @@ std::shared_ptr<QuerySnapshot> decode(const std::string& body, const std::string
     return std::make_shared<QuerySnapshot>(std::move(documents));
 }
 
-}  // namespace
 
 void CollectionReference::getDocuments(Completion completion) {
     auto failLater = [completion](HostedError error) {
@@ -121,7 +123,7 @@ void CollectionReference::getDocuments(Completion completion) {
     const std::string bundle = fromFolder ? Bundle::main().bundlePath() : std::string();
     auto prepare = [decoded, url, bundle](HttpResponse& response) {
         if (!response.succeeded()) return;
-        decoded->snapshot = decode(response.body, url, bundle, decoded->why);
+        decoded->snapshot = snapshotOfReply(response.body, url, bundle, decoded->why);
         response.body.clear();
     };
     HttpClient::shared().send(request, prepare, [completion, url, decoded](HttpResponse response) {

@@ -24,6 +24,13 @@ public:
     // the configured time-outs and a reply of the wrong shape all end in an error.
     void getDocuments(Completion completion);
 
+    // The documents of a reply's text, or none with the reason (on the request's thread).
+    // bundle: the bundle folder for a reply from the offline folder, whose "bundle:" fields
+    // become file:// addresses; empty for a host's reply.
+    static std::shared_ptr<QuerySnapshot> snapshotOfReply(const std::string& body,
+                                                          const std::string& url,
+                                                          const std::string& bundle,
+                                                          std::string& why);
     // A larger reply is abandoned as it arrives and the read fails.
     static constexpr std::size_t maxReplyBytes = 4 * 1024 * 1024;
 

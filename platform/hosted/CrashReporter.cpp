@@ -256,10 +256,11 @@ std::vector<std::string> CrashReporter::pendingReports() const {
     return reports;
 }
 
-std::string CrashReporter::reportBody(const std::string& id, std::string text) const {
+std::string CrashReporter::requestBody(const Options& options, const std::string& id,
+                                       std::string text) {
     auto body = [&] {
-        return Any(AnyMap{{"project", options_.projectId},
-                          {"appVersion", options_.appVersion},
+        return Any(AnyMap{{"project", options.projectId},
+                          {"appVersion", options.appVersion},
                           {"id", id},
                           {"report", text}})
             .toJSON();
@@ -281,13 +282,13 @@ void CrashReporter::sendReports(std::vector<std::string> reports) {
     for (const auto& path : reports) {
         if (stopping_.load()) return;
         std::string text;
-        if (!FileSystem::readFile(path, text)) continue;
+        if (!FileSystem::readFile(path, text, kMaximumReportBytes)) continue;
         HttpRequest request;
         request.method = "POST";
         request.url = base + "/crashes";
         request.connectTimeoutSeconds = options_.connectTimeoutSeconds;
         request.timeoutSeconds = options_.timeoutSeconds;
-        request.body = reportBody(fs::path(path).stem().string(), text);
+        request.body = requestBody(options_, fs::path(path).stem().string(), text);
         if (!HttpClient::shared().perform(request, &stopping_).succeeded()) return;
         std::error_code ec;
         fs::remove(path, ec);

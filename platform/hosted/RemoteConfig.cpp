@@ -35,6 +35,22 @@ RemoteConfigValue RemoteConfig::configValue(const std::string& forKey) const {
     return {};
 }
 
+std::optional<AnyMap> RemoteConfig::valuesOfReply(const std::string& body, const std::string& url,
+                                                 std::string& why) {
+    JSONReadError error;
+    auto parsed = JSONReader::read(body, url, &error);
+    if (!parsed) {
+        why = error.description();
+        return std::nullopt;
+    }
+    if (const AnyMap* values = (*parsed)["values"].asMap()) {
+        // The parsed value is ours alone, so its map can be moved rather than copied.
+        return std::move(*const_cast<AnyMap*>(values));
+    }
+    why = "no \"values\" object";
+    return std::nullopt;
+}
+
 void RemoteConfig::fetch(double withExpirationDuration, FetchCompletion completionHandler) {
     auto finishLater = [this, completionHandler](std::optional<HostedError> error) {
         lastFetchStatus_ =
@@ -70,17 +86,8 @@ void RemoteConfig::fetch(double withExpirationDuration, FetchCompletion completi
     auto decoded = std::make_shared<Decoded>();
     auto prepare = [decoded, url](HttpResponse& response) {
         if (!response.succeeded()) return;
-        JSONReadError error;
-        auto parsed = JSONReader::read(response.body, url, &error);
+        decoded->values = valuesOfReply(response.body, url, decoded->why);
         response.body.clear();
-        if (!parsed) {
-            decoded->why = error.description();
-        } else if (const AnyMap* values = (*parsed)["values"].asMap()) {
-            // The parsed value is ours alone, so its map can be moved rather than copied.
-            decoded->values = std::move(*const_cast<AnyMap*>(values));
-        } else {
-            decoded->why = "no \"values\" object";
-        }
     };
     // The client is a process-wide instance, so the completion may refer to it.
     HttpClient::shared().send(request, prepare, [this, url, decoded, completionHandler](

@@ -35,6 +35,9 @@ public:
     RemoteConfigValue configValue(const std::string& forKey) const;
     RemoteConfigFetchStatus lastFetchStatus() const { return lastFetchStatus_; }
 
+    // The values of a reply's text, or none with the reason (on the request's thread).
+    static std::optional<AnyMap> valuesOfReply(const std::string& body, const std::string& url,
+                                               std::string& why);
     // A larger reply is abandoned as it arrives and the fetch fails.
     static constexpr std::size_t maxReplyBytes = 2 * 1024 * 1024;
 

@@ -182,9 +182,7 @@ TEST_F(AnalyticsTest, ATornLastLineFromACrashDoesNotSwallowTheNextEvent) {
     ASSERT_TRUE(waitFor([&] { return analytics.queuedCount() == 0; }));
     using Names = std::vector<std::string>;
     EXPECT_EQ(collector.batches(), (std::vector<Names>{{"started_game", "times_up"}}));
-    std::string rest;
-    ASSERT_TRUE(FileSystem::readFile(Analytics::queuePath(folder), rest));
-    EXPECT_EQ(rest, "") << "the torn line goes with the first rewrite";
+    EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 0u) << "the torn line is not kept";
 }
 
 TEST_F(AnalyticsTest, LogEventKeepsTheEventsLogAndQueuesInTheConfiguredDataFolder) {
