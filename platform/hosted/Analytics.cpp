@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -122,7 +123,9 @@ private:
 
 struct Analytics::Batch {
     AnyList events;
-    uint64_t end = 0;  // the offset just past the last line read
+    uint64_t start = 0;  // where reading began (0 when the mark was not this file's)
+    uint64_t end = 0;    // the offset just past the last line read
+    uint64_t check = 0;  // the mark's check for end
 };
 
 // --- The shared reporter and the events log -------------------------------------------------
@@ -252,25 +255,31 @@ void Analytics::log(const std::string& name, const AnyMap& parameters) {
     wake_.notify_all();
 }
 
+// The mark names the bytes just before it, so a mark written for another log (one that was
+// compacted away, even one whose inode number came back) is recognised and read from the start.
+std::optional<uint64_t> Analytics::checkAt(int fd, uint64_t offset) {
+    if (offset == 0) return 0;
+    const size_t span = static_cast<size_t>(std::min<uint64_t>(offset, 512));
+    std::string before = readAt(fd, offset - span, span);
+    if (before.size() != span) return std::nullopt;  // the file is shorter
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : before) hash = (hash ^ c) * 1099511628211ull;
+    return hash | 1;  // never 0, the check of the start
+}
+
 Analytics::Mark Analytics::readMark() const {
     Mark mark;
     std::string text;
     if (FileSystem::readFile(markFile_, text, 256)) {
-        unsigned long long file = 0, offset = 0;
-        if (std::sscanf(text.c_str(), "%llu %llu", &file, &offset) == 2) mark = {file, offset};
+        unsigned long long offset = 0, check = 0;
+        if (std::sscanf(text.c_str(), "%llu %llu", &offset, &check) == 2) mark = {offset, check};
     }
-    // A mark of another file (the log was compacted after it was written) counts from the start.
-    struct stat st {};
-    if (::stat(queueFile_.c_str(), &st) != 0) return {};
-    if (mark.file != static_cast<uint64_t>(st.st_ino) ||
-        mark.offset > static_cast<uint64_t>(st.st_size))
-        return {static_cast<uint64_t>(st.st_ino), 0};
     return mark;
 }
 
 void Analytics::writeMark(const Mark& mark) const {
     std::lock_guard<std::mutex> lock(markMutex());
-    std::string text = std::to_string(mark.file) + " " + std::to_string(mark.offset) + "\n";
+    std::string text = std::to_string(mark.offset) + " " + std::to_string(mark.check) + "\n";
     if (!FileSystem::writeFileAtomically(markFile_, text)) {
         std::fprintf(stderr, "analytics: could not write %s; sent events may be sent again\n",
                      markFile_.c_str());
@@ -281,14 +290,10 @@ void Analytics::writeMark(const Mark& mark) const {
 // event (torn by a kill, damaged) is passed over.
 Analytics::Batch Analytics::readBatch(Mark mark) const {
     Batch batch;
-    batch.end = mark.offset;
     int fd = ::open(queueFile_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return batch;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_ino) != mark.file) {
-        ::close(fd);
-        return batch;
-    }
+    if (checkAt(fd, mark.offset) != mark.check) mark = {};
+    batch.start = batch.end = mark.offset;
     uint64_t at = mark.offset;
     while (batch.events.size() < options_.batchSize) {
         std::string chunk = readAt(fd, at, kBatchReadBytes);
@@ -331,6 +336,7 @@ Analytics::Batch Analytics::readBatch(Mark mark) const {
         batch.end = at;
         if (chunk.size() < kBatchReadBytes) break;
     }
+    batch.check = checkAt(fd, batch.end).value_or(0);
     ::close(fd);
     return batch;
 }
@@ -340,9 +346,9 @@ size_t Analytics::queuedCount() const {
     size_t count = 0;
     for (;;) {
         Batch batch = readBatch(mark);
-        if (batch.end == mark.offset) break;
+        if (batch.end == batch.start) break;
         count += batch.events.size();
-        mark.offset = batch.end;
+        mark = {batch.end, batch.check};
     }
     return count;
 }
@@ -351,10 +357,12 @@ bool Analytics::compact(Mark keepFrom) {
     int source = ::open(queueFile_.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return false;
     struct stat st {};
-    if (::fstat(source, &st) != 0 || static_cast<uint64_t>(st.st_ino) != keepFrom.file) {
+    // The mark must be one of this very file, or the part before it is not known to be sent.
+    if (::fstat(source, &st) != 0 || checkAt(source, keepFrom.offset) != keepFrom.check) {
         ::close(source);
         return false;
     }
+    const auto sourceFile = static_cast<uint64_t>(st.st_ino);
     uint64_t start = std::min<uint64_t>(keepFrom.offset, static_cast<uint64_t>(st.st_size));
     uint64_t size = static_cast<uint64_t>(st.st_size);
     size_t dropped = 0;
@@ -389,18 +397,14 @@ bool Analytics::compact(Mark keepFrom) {
     };
     copy(start, size);
     ok = ok && ::fdatasync(target) == 0;
-    uint64_t replacement = 0;
     if (ok) {
         int lockFd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         {
             FileLock exclusive(lockFd, LOCK_EX);
             struct stat now {};
-            ok = inodeOf(queueFile_) == keepFrom.file && ::fstat(source, &now) == 0;
+            ok = inodeOf(queueFile_) == sourceFile && ::fstat(source, &now) == 0;
             if (ok) copy(size, static_cast<uint64_t>(now.st_size));
-            struct stat made {};
-            ok = ok && ::fstat(target, &made) == 0 &&
-                 std::rename(temporary.c_str(), queueFile_.c_str()) == 0;
-            replacement = static_cast<uint64_t>(made.st_ino);
+            ok = ok && std::rename(temporary.c_str(), queueFile_.c_str()) == 0;
         }
         if (lockFd >= 0) ::close(lockFd);
     }
@@ -413,9 +417,9 @@ bool Analytics::compact(Mark keepFrom) {
         ::unlink(temporary.c_str());
         return false;
     }
-    // A kill before this line leaves the old mark, which names the replaced file: the new one
-    // is then read from its start, so nothing is skipped.
-    writeMark({replacement, 0});
+    // A kill before this line leaves the old mark, which names bytes of the replaced file: the
+    // new one is then read from its start, so nothing is skipped.
+    writeMark({});
     if (dropped > 0) {
         std::fprintf(stderr,
                      "analytics: the queue passed %zu bytes; the %zu oldest events were dropped\n",
@@ -441,9 +445,8 @@ void Analytics::flushToDisk() {
 }
 
 Analytics::Delivery Analytics::deliverOneBatch() {
-    Mark mark = readMark();
-    Batch batch = readBatch(mark);
-    if (batch.end == mark.offset) return Delivery::nothingToSend;
+    Batch batch = readBatch(readMark());
+    if (batch.end == batch.start) return Delivery::nothingToSend;
     if (!batch.events.empty()) {
         std::string base = options_.collectorAddress;
         while (!base.empty() && base.back() == '/') base.pop_back();
@@ -458,7 +461,7 @@ Analytics::Delivery Analytics::deliverOneBatch() {
                            .toJSON();
         if (!HttpClient::shared().perform(request, &stopping_).succeeded()) return Delivery::failed;
     }
-    Mark acknowledged{mark.file, batch.end};
+    Mark acknowledged{batch.end, batch.check};
     if (batch.end >= kCompactAfterBytes && compact(acknowledged)) return Delivery::sent;
     writeMark(acknowledged);
     return Delivery::sent;

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,11 +87,12 @@ public:
 private:
     enum class Delivery { nothingToSend, sent, failed };
     struct Mark {
-        uint64_t file = 0;  // the log's inode: a mark of a replaced log counts from its start
         uint64_t offset = 0;
+        uint64_t check = 0;  // of the bytes before offset: a mark of a replaced log is known
     };
     struct Batch;
 
+    static std::optional<uint64_t> checkAt(int fd, uint64_t offset);
     Mark readMark() const;
     void writeMark(const Mark& mark) const;
     Batch readBatch(Mark mark) const;

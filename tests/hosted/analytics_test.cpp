@@ -226,18 +226,33 @@ TEST_F(AnalyticsTest, PastItsBoundTheQueueKeepsTheNewestEventsAndSaysHowManyWent
         EXPECT_EQ(events[k]["parameters"]["i"], Any(static_cast<int>(400 - events.size() + k)));
 }
 
-TEST_F(AnalyticsTest, AMarkLeftByAKillDuringCompactionSendsAgainRatherThanSkipping) {
+TEST_F(AnalyticsTest, AMarkOfAReplacedQueueSendsAgainRatherThanSkipping) {
     const auto folder = freshFolder("queue");
+    const std::string queue = Analytics::queuePath(folder);
+    auto line = [](const std::string& id) {
+        return "{\"id\":\"" + id + "\",\"name\":\"n\",\"parameters\":{},\"timestamp\":1}\n";
+    };
+    ASSERT_TRUE(FileSystem::writeFileAtomically(queue, line("a-1") + line("a-2")));
     {
-        Analytics offline(options(folder, ""));
-        offline.log("first", {});
-        offline.log("second", {});
+        Collector collector;
+        TestHttpServer host(collector.handler());
+        auto o = options(folder, host.url());
+        o.batchSize = 1;
+        Analytics analytics(o);
+        ASSERT_TRUE(waitFor([&] { return analytics.queuedCount() == 0; }));
     }
-    // A mark that names another file (the one a compaction replaced) must not skip events of
-    // this one; a mark past the end is as good as none.
-    for (const std::string mark : {"1 60\n", "999999999 999999999\n", "garbage"}) {
-        SCOPED_TRACE(mark);
-        ASSERT_TRUE(FileSystem::writeFileAtomically(Analytics::markPath(folder), mark));
-        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 2u);
+    // A compaction killed before it wrote its mark leaves the mark of the old file, and the new
+    // file may even get the old one's inode number back: its events are all still to be sent.
+    std::string mark;
+    ASSERT_TRUE(FileSystem::readFile(Analytics::markPath(folder), mark));
+    for (const std::string& replaced :
+         {line("b-1") + line("b-2") + line("b-3"), line("a-2") + line("a-1") + line("b-3")}) {
+        ASSERT_TRUE(FileSystem::writeFileAtomically(queue, replaced));
+        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 3u) << replaced;
+    }
+    // A mark past the end, or one that is no mark, is as good as none.
+    for (const std::string garbage : {"999999999 999999999\n", "garbage", ""}) {
+        ASSERT_TRUE(FileSystem::writeFileAtomically(Analytics::markPath(folder), garbage));
+        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 3u) << garbage;
     }
 }
