@@ -21,24 +21,22 @@ void tween(const std::shared_ptr<UIView>& view, double duration,
            std::function<void(UIView&, double)> apply, std::function<void(UIView&)> done) {
     std::weak_ptr<UIView> weak = view;
     double start = RunLoop::main().now();
+    // The next frame's task holds the step, the step only a weak reference to itself: a run
+    // loop that drops its tasks (a reset) frees the tween with them.
     auto step = std::make_shared<std::function<void()>>();
-    *step = [weak, start, duration, apply, done, step]() {
+    std::weak_ptr<std::function<void()>> weakStep = step;
+    *step = [weak, start, duration, apply, done, weakStep]() {
         auto v = weak.lock();
-        if (!v) {
-            *step = nullptr;
-            return;
-        }
+        if (!v) return;
         double t =
             duration <= 0 ? 1 : std::clamp((RunLoop::main().now() - start) / duration, 0.0, 1.0);
         apply(*v, easeInOut(t));
         if (t >= 1) {
             if (done) done(*v);
-            *step = nullptr;  // breaks the self-reference
             return;
         }
-        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [step] {
-            if (*step) (*step)();
-        });
+        auto self = weakStep.lock();  // alive: whoever called this holds it
+        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [self] { (*self)(); });
     };
     (*step)();
 }
