@@ -48,7 +48,8 @@ private:
 void BM_LogEvent(benchmark::State& state) {
     Console::setEcho(false);
     const auto queued = static_cast<size_t>(state.range(0));
-    const fs::path folder = fs::temp_directory_path() / ("velmoras-bench-analytics-" + std::to_string(queued));
+    const fs::path folder =
+        fs::temp_directory_path() / ("velmoras-bench-analytics-" + std::to_string(queued));
     fs::remove_all(folder);
     fs::create_directories(folder);
     {
@@ -85,6 +86,11 @@ void BM_LogEvent(benchmark::State& state) {
     Analytics::clearLoggedEvents();
     fs::remove_all(folder);
 }
-BENCHMARK(BM_LogEvent)->Arg(0)->Arg(30000)->Arg(300000)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogEvent)
+    ->Arg(0)
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -43,8 +43,11 @@ inline void check(bool holds, const char* what) {
 inline bool isUTF8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        size_t more = c < 0x80 ? 0 : c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2
-                                : c >= 0xF0 && c <= 0xF4 ? 3 : 9;
+        size_t more = c < 0x80                 ? 0
+                      : c >= 0xC2 && c <= 0xDF ? 1
+                      : c >= 0xE0 && c <= 0xEF ? 2
+                      : c >= 0xF0 && c <= 0xF4 ? 3
+                                               : 9;
         if (more == 9 || i + more >= s.size()) return false;
         uint32_t cp = more == 0 ? c : c & (0x3F >> more);
         for (size_t k = 1; k <= more; ++k) {

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto folder = fuzzsupport::freshFolder("analytics");
     const std::string input(reinterpret_cast<const char*>(data), size);
     auto nul = input.find('\0');
-    const std::string mark = nul == std::string::npos ? "" : input.substr(0, std::min<size_t>(nul, 64));
+    const std::string mark =
+        nul == std::string::npos ? "" : input.substr(0, std::min<size_t>(nul, 64));
     const std::string queue = nul == std::string::npos ? input : input.substr(nul + 1);
     const std::string queuePath = Analytics::queuePath(folder.string());
     fuzzsupport::writeFile(queuePath, queue);

@@ -55,7 +55,9 @@ std::optional<double> Any::asReal() const {
     if (auto p = std::get_if<int64_t>(&value_)) return static_cast<double>(*p);
     return std::nullopt;
 }
-const std::string* Any::asText() const { return std::get_if<std::string>(&value_); }
+const std::string* Any::asText() const {
+    return std::get_if<std::string>(&value_);
+}
 const AnyList* Any::asList() const {
     if (auto p = std::get_if<std::shared_ptr<AnyList>>(&value_)) return p->get();
     return nullptr;
@@ -118,7 +120,8 @@ std::string Any::description() const {
 
 std::string Any::toJSON(bool pretty) const {
     // Text that is not valid UTF-8 must not take the program down; it is written with U+FFFD.
-    return toJson(*this).dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return toJson(*this).dump(pretty ? 2 : -1, ' ', false,
+                              nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<Any> Any::fromJSON(const std::string& text) {

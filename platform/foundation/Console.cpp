@@ -28,9 +28,13 @@ void Console::print(const std::string& line) {
     }
 }
 
-const std::vector<ConsoleLine>& Console::lines() { return store(); }
+const std::vector<ConsoleLine>& Console::lines() {
+    return store();
+}
 void Console::clear() {
     std::lock_guard<std::mutex> lock(linesMutex());
     store().clear();
 }
-void Console::setEcho(bool echo) { echoLines = echo; }
+void Console::setEcho(bool echo) {
+    echoLines = echo;
+}

@@ -1,14 +1,15 @@
 #include "foundation/FileSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,8 +29,12 @@ std::string xdgFolder(const char* variable, const char* fallback) {
 }
 }  // namespace
 
-std::string FileSystem::configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string FileSystem::dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string FileSystem::configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string FileSystem::dataFolder() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 bool FileSystem::writeFileAtomically(const std::string& path, const std::string& contents) {
     std::error_code ec;

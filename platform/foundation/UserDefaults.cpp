@@ -81,8 +81,7 @@ bool encode(const Any& value, json& out) {
 // bounds the recursion.
 bool decode(const Any& entry, Any& out) {
     const AnyMap* members = entry.asMap();
-    if (!members || members->size() != 2 || !entry["kind"].isText() ||
-        !members->count("value")) {
+    if (!members || members->size() != 2 || !entry["kind"].isText() || !members->count("value")) {
         return false;
     }
     const std::string& kind = *entry["kind"].asText();

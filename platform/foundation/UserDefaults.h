@@ -11,7 +11,7 @@
 #include "foundation/Any.h"
 
 class UserDefaults {
-  public:
+public:
     static UserDefaults& standard();
     // Points the standard store at another file (tests, the driver's --settings); the file is
     // read at once. The standard store stays the same object, so references to it stay valid.
@@ -43,7 +43,7 @@ class UserDefaults {
     // A settings file larger than this is not read (it is moved aside like a damaged one).
     static constexpr size_t kMaximumFileBytes = 16 * 1024 * 1024;
 
-  private:
+private:
     void load();
     // False with the reason when the file is not a usable settings file.
     bool readValues(std::string& reason);

@@ -225,8 +225,8 @@ void Analytics::log(const std::string& name, const AnyMap& parameters) {
         FileLock shared(appendLockFd_, LOCK_SH);
         // Compaction replaces the file; an append follows it to the new one.
         struct stat ours {};
-        if (appendFd_ >= 0 &&
-            (::fstat(appendFd_, &ours) != 0 || static_cast<uint64_t>(ours.st_ino) != inodeOf(queueFile_))) {
+        if (appendFd_ >= 0 && (::fstat(appendFd_, &ours) != 0 ||
+                               static_cast<uint64_t>(ours.st_ino) != inodeOf(queueFile_))) {
             ::close(appendFd_);
             appendFd_ = -1;
         }
@@ -250,7 +250,8 @@ void Analytics::log(const std::string& name, const AnyMap& parameters) {
     {
         std::lock_guard<std::mutex> lock(wakeMutex_);
         wakeRequested_ = true;
-        if (static_cast<uint64_t>(size) + line.size() > options_.maxQueueBytes) trimRequested_ = true;
+        if (static_cast<uint64_t>(size) + line.size() > options_.maxQueueBytes)
+            trimRequested_ = true;
     }
     wake_.notify_all();
 }
@@ -262,7 +263,7 @@ std::optional<uint64_t> Analytics::checkAt(int fd, uint64_t offset) {
     const size_t span = static_cast<size_t>(std::min<uint64_t>(offset, 512));
     std::string before = readAt(fd, offset - span, span);
     if (before.size() != span) return std::nullopt;  // the file is shorter
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    uint64_t hash = 1469598103934665603ull;          // FNV-1a
     for (unsigned char c : before) hash = (hash ^ c) * 1099511628211ull;
     return hash | 1;  // never 0, the check of the start
 }
@@ -370,7 +371,8 @@ bool Analytics::compact(Mark keepFrom) {
         // Over the bound: the oldest events go, the newest stay; the cut falls on a line start.
         uint64_t cut = size - options_.trimmedQueueBytes;
         for (uint64_t at = start; at < cut;) {
-            std::string chunk = readAt(source, at, static_cast<size_t>(std::min<uint64_t>(cut - at, 1 << 20)));
+            std::string chunk =
+                readAt(source, at, static_cast<size_t>(std::min<uint64_t>(cut - at, 1 << 20)));
             if (chunk.empty()) break;
             dropped += static_cast<size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
             at += chunk.size();
@@ -383,13 +385,14 @@ bool Analytics::compact(Mark keepFrom) {
 
     // The copy is made without the lock; only what was appended meanwhile is copied under it.
     static std::atomic<unsigned> serial{0};
-    const std::string temporary = queueFile_ + ".compact-" + std::to_string(++serial) + ".tmp-" +
-                                  std::to_string(::getpid());
+    const std::string temporary =
+        queueFile_ + ".compact-" + std::to_string(++serial) + ".tmp-" + std::to_string(::getpid());
     int target = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     bool ok = target >= 0;
     auto copy = [&](uint64_t from, uint64_t to) {
         for (uint64_t at = from; ok && at < to;) {
-            std::string chunk = readAt(source, at, static_cast<size_t>(std::min<uint64_t>(to - at, 1 << 20)));
+            std::string chunk =
+                readAt(source, at, static_cast<size_t>(std::min<uint64_t>(to - at, 1 << 20)));
             if (chunk.empty()) break;
             ok = writeAll(target, chunk.data(), chunk.size());
             at += chunk.size();

@@ -80,7 +80,6 @@ std::shared_ptr<QuerySnapshot> CollectionReference::snapshotOfReply(const std::s
     return std::make_shared<QuerySnapshot>(std::move(documents));
 }
 
-
 void CollectionReference::getDocuments(Completion completion) {
     auto failLater = [completion](HostedError error) {
         DispatchQueue::main().async([completion, error] {

@@ -32,9 +32,9 @@ struct HostedError {
             Code code = response.badAddress     ? Code::badAddress
                         : response.bodyTooLarge ? Code::badReply
                                                 : Code::unreachable;
-            return HostedError{domain, code,
-                               what + " could not be read at " + url + ": " +
-                                   *response.transportError + "."};
+            return HostedError{
+                domain, code,
+                what + " could not be read at " + url + ": " + *response.transportError + "."};
         }
         if (!response.succeeded()) {
             return HostedError{domain, Code::badStatus,

@@ -51,7 +51,8 @@ int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 long milliseconds(double seconds) {
     // NaN and numbers past the range would make the cast undefined; the clamp keeps it defined.
-    if (!(seconds >= HttpClient::minimumTimeoutSeconds)) seconds = HttpClient::minimumTimeoutSeconds;
+    if (!(seconds >= HttpClient::minimumTimeoutSeconds))
+        seconds = HttpClient::minimumTimeoutSeconds;
     seconds = std::min(seconds, HttpClient::maximumTimeoutSeconds);
     return std::max(1L, static_cast<long>(seconds * 1000.0));
 }
@@ -210,21 +211,21 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpResponse&)> pr
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard<std::mutex> lock(workersMutex_);
     try {
-        std::thread thread([this, request = std::move(request), prepare = std::move(prepare),
-                            deliver, done] {
-            HttpResponse response = perform(request);
-            if (prepare) {
-                try {
-                    prepare(response);
-                } catch (const std::exception& e) {  // out of memory on a huge reply, say
-                    response.transportError =
-                        std::string("the reply could not be processed: ") + e.what();
-                    response.body.clear();
+        std::thread thread(
+            [this, request = std::move(request), prepare = std::move(prepare), deliver, done] {
+                HttpResponse response = perform(request);
+                if (prepare) {
+                    try {
+                        prepare(response);
+                    } catch (const std::exception& e) {  // out of memory on a huge reply, say
+                        response.transportError =
+                            std::string("the reply could not be processed: ") + e.what();
+                        response.body.clear();
+                    }
                 }
-            }
-            deliver(std::move(response));
-            done->store(true);
-        });
+                deliver(std::move(response));
+                done->store(true);
+            });
         workers_.push_back({std::move(thread), done});
     } catch (const std::system_error& e) {
         HttpResponse failed;

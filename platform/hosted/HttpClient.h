@@ -35,9 +35,9 @@ struct HttpRequest {
 struct HttpResponse {
     // Transport outcome: empty when the exchange completed (whatever the status).
     std::optional<std::string> transportError;
-    bool badAddress = false;  // the address was refused before any transfer
+    bool badAddress = false;    // the address was refused before any transfer
     bool bodyTooLarge = false;  // the reply passed the request's cap and was abandoned
-    long status = 0;          // http status; 200 for a file that was read
+    long status = 0;            // http status; 200 for a file that was read
     std::string body;
 
     bool succeeded() const { return !transportError && status >= 200 && status < 300; }

@@ -36,7 +36,7 @@ RemoteConfigValue RemoteConfig::configValue(const std::string& forKey) const {
 }
 
 std::optional<AnyMap> RemoteConfig::valuesOfReply(const std::string& body, const std::string& url,
-                                                 std::string& why) {
+                                                  std::string& why) {
     JSONReadError error;
     auto parsed = JSONReader::read(body, url, &error);
     if (!parsed) {
@@ -90,21 +90,22 @@ void RemoteConfig::fetch(double withExpirationDuration, FetchCompletion completi
         response.body.clear();
     };
     // The client is a process-wide instance, so the completion may refer to it.
-    HttpClient::shared().send(request, prepare, [this, url, decoded, completionHandler](
-                                                    HttpResponse response) {
-        auto error = HostedError::ofExchange("RemoteConfig", "The remote configuration", url, response);
-        if (!error && !decoded->values) {
-            error = configError(HostedError::Code::badReply,
-                                "The remote configuration sent an unexpected reply for " + url +
-                                    ": " + decoded->why + ".");
-        } else if (!error) {
-            fetched_ = std::move(decoded->values);
-            lastSuccessTime_ = RunLoop::main().now();
-        }
-        lastFetchStatus_ =
-            error ? RemoteConfigFetchStatus::failure : RemoteConfigFetchStatus::success;
-        if (completionHandler) completionHandler(lastFetchStatus_, error);
-    });
+    HttpClient::shared().send(
+        request, prepare, [this, url, decoded, completionHandler](HttpResponse response) {
+            auto error =
+                HostedError::ofExchange("RemoteConfig", "The remote configuration", url, response);
+            if (!error && !decoded->values) {
+                error = configError(HostedError::Code::badReply,
+                                    "The remote configuration sent an unexpected reply for " + url +
+                                        ": " + decoded->why + ".");
+            } else if (!error) {
+                fetched_ = std::move(decoded->values);
+                lastSuccessTime_ = RunLoop::main().now();
+            }
+            lastFetchStatus_ =
+                error ? RemoteConfigFetchStatus::failure : RemoteConfigFetchStatus::success;
+            if (completionHandler) completionHandler(lastFetchStatus_, error);
+        });
 }
 
 void RemoteConfig::activate(ActivateCompletion completion) {

@@ -19,7 +19,7 @@ namespace {
 // Each case gets a bundle of its own, in a folder with a blank in its name so the path has
 // to survive the trip through a file URL.
 class CategoriesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         bundle_ = fs::path(std::getenv("XDG_DATA_HOME")) / "test bundle";
         fs::remove_all(bundle_);
@@ -150,15 +150,17 @@ TEST_F(CategoriesTest, UnusableFileGivesNoCategoryAtAllAndSaysWhereItFailed) {
         std::string file;
         std::string said;  // what the console line after the path must hold
     };
-    const std::string deep = "{\"ALL (Unlocked)\": " + std::string(50000, '[') +
-                             std::string(50000, ']') + "}";
+    const std::string deep =
+        "{\"ALL (Unlocked)\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
     const std::vector<Case> cases = {
         {"top level is a list", R"j([{"ALL (Unlocked)": ["w"]}])j", "must be a JSON object"},
         {"top level is a number", "3", "must be a JSON object"},
-        {"not JSON", "{\n\"ALL (Unlocked)\": [\"w\"]", "NEW_Velmoras_Categories.json: line 2, column 23:"},
+        {"not JSON", "{\n\"ALL (Unlocked)\": [\"w\"]",
+         "NEW_Velmoras_Categories.json: line 2, column 23:"},
         {"empty file", "", "NEW_Velmoras_Categories.json: "},
         {"not UTF-8", "{\"ALL (Unlocked)\": [\"\xff\"]}", "line 1, column 22:"},
-        {"a number past any double", "{\"ALL (Unlocked)\": [1e999]}", "number overflow parsing '1e999'"},
+        {"a number past any double", "{\"ALL (Unlocked)\": [1e999]}",
+         "number overflow parsing '1e999'"},
         {"nested 50,000 deep", deep, "line 1, column 275: nested deeper than 256 levels"},
     };
     for (const auto& c : cases) {

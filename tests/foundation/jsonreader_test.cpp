@@ -37,8 +37,7 @@ TEST(JSONReaderTest, NestingUpToTheLimitReadsAndDeeperIsRefusedWithItsPlace) {
         SCOPED_TRACE(c.text.substr(0, 40));
         JSONReadError error;
         EXPECT_FALSE(JSONReader::read(c.text, "a.json", &error));
-        EXPECT_NE(error.description().find(c.expected), std::string::npos)
-            << error.description();
+        EXPECT_NE(error.description().find(c.expected), std::string::npos) << error.description();
         // The tree reader refuses the same texts in the same words.
         JSONReadError treeError;
         EXPECT_FALSE(readJSONTree<nlohmann::ordered_json>(c.text, "a.json", treeError));

@@ -1,6 +1,8 @@
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +13,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "foundation/FileSystem.h"
 
@@ -26,7 +25,7 @@ void PrintTo(const Any& value, std::ostream* os) {
 namespace {
 
 class UserDefaultsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         folder_ = fs::path(std::getenv("XDG_CONFIG_HOME")) /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -145,7 +144,8 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
                              std::string(50000, '[') + std::string(50000, ']') + "}}}";
     const std::vector<std::pair<const char*, std::string>> damaged = {
         {"50,000 nested lists", deep},
-        {"a number past any double", R"({"version": 1, "values": {"a": {"kind": "real", "value": 1e999}}})"},
+        {"a number past any double",
+         R"({"version": 1, "values": {"a": {"kind": "real", "value": 1e999}}})"},
         {"larger than the store reads",
          R"({"version": 1, "values": {"a": {"kind": "text", "value": ")" +
              std::string(UserDefaults::kMaximumFileBytes, 'x') + "\"}}}"},

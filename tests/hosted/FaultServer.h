@@ -33,10 +33,10 @@ public:
                 ::setsockopt(sock, SOL_SOCKET, SO_LINGER, &off, sizeof off);
             }
         });
-        server_.Get(R"(/([a-z0-9]+)(/.*)?)", [this](const httplib::Request& request,
-                                                   httplib::Response& response) {
-            answer(request.matches[1], response);
-        });
+        server_.Get(R"(/([a-z0-9]+)(/.*)?)",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        answer(request.matches[1], response);
+                    });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -62,13 +62,14 @@ private:
         } else if (fault == "garbage") {
             response.set_content(std::string("\x00\x01<html>\xff{{", 10), "application/json");
         } else if (fault == "reset" || fault == "short") {
-            response.set_content_provider(
-                1000, "application/json",
-                [this](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset > 0) return false;  // closes the connection mid-body
-                    bytesSent_ += 100;
-                    return sink.write(R"({"values": {)", 12) && sink.write(std::string(88, ' ').data(), 88);
-                });
+            response.set_content_provider(1000, "application/json",
+                                          [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0)
+                                                  return false;  // closes the connection mid-body
+                                              bytesSent_ += 100;
+                                              return sink.write(R"({"values": {)", 12) &&
+                                                     sink.write(std::string(88, ' ').data(), 88);
+                                          });
         } else if (fault == "drip") {
             response.set_chunked_content_provider(
                 "application/json", [this](size_t offset, httplib::DataSink& sink) {
@@ -92,9 +93,9 @@ private:
                     return sink.write(chunk.data(), chunk.size());
                 });
         } else if (fault == "deep") {
-            response.set_content(R"({"values": )" + std::string(30000, '[') +
-                                     std::string(30000, ']') + "}",
-                                 "application/json");
+            response.set_content(
+                R"({"values": )" + std::string(30000, '[') + std::string(30000, ']') + "}",
+                "application/json");
         } else if (fault == "redirect") {
             response.set_redirect("file:///etc/passwd");
         } else {

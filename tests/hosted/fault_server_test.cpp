@@ -38,10 +38,11 @@ Watch runWatching(const std::function<bool()>& done, double seconds = 8) {
     RunLoop::main().runUntil(
         [&] {
             auto now = std::chrono::steady_clock::now();
-            watch.longestTurnSeconds = std::max(
-                watch.longestTurnSeconds, std::chrono::duration<double>(now - last).count());
+            watch.longestTurnSeconds = std::max(watch.longestTurnSeconds,
+                                                std::chrono::duration<double>(now - last).count());
             last = now;
-            watch.heapGrowth = std::max(watch.heapGrowth, heapBytes() - std::min(heapBytes(), heapAtStart));
+            watch.heapGrowth =
+                std::max(watch.heapGrowth, heapBytes() - std::min(heapBytes(), heapAtStart));
             return done();
         },
         seconds);
@@ -64,12 +65,12 @@ protected:
         config.timeoutSeconds = 1;
         config.connectTimeoutSeconds = 1;
         HostedServices::configure(config);
-        RemoteConfig::remoteConfig().fetch(0, [&fetch](RemoteConfigFetchStatus s,
-                                                       std::optional<HostedError> e) {
-            ++fetch.calls;
-            fetch.status = s;
-            fetch.error = e;
-        });
+        RemoteConfig::remoteConfig().fetch(
+            0, [&fetch](RemoteConfigFetchStatus s, std::optional<HostedError> e) {
+                ++fetch.calls;
+                fetch.status = s;
+                fetch.error = e;
+            });
         Firestore::firestore()->collection("BrandingHomePage")->getDocuments(read.completion());
     }
 };
@@ -98,7 +99,8 @@ TEST_F(FaultServerTest, EveryFaultEndsInOneCompletionWithoutStallingTheLoop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         std::string address =
-            c.fault == "refuse"  ? "http://127.0.0.1:" + std::to_string(TestHttpServer::refusingPort())
+            c.fault == "refuse"
+                ? "http://127.0.0.1:" + std::to_string(TestHttpServer::refusingPort())
             : c.fault == "reset" ? resetting.url(c.fault)
                                  : server.url(c.fault);
         FetchRecord fetch;
@@ -144,7 +146,8 @@ TEST_F(FaultServerTest, FourEndlessRepliesAtOnceCostNoMoreThanTheirCaps) {
     for (auto& read : reads)
         Firestore::firestore()->collection("BrandingHomePage")->getDocuments(read.completion());
     Watch watch = runWatching([&] {
-        return std::all_of(reads.begin(), reads.end(), [](const ReadRecord& r) { return r.calls > 0; });
+        return std::all_of(reads.begin(), reads.end(),
+                           [](const ReadRecord& r) { return r.calls > 0; });
     });
     for (const auto& read : reads) {
         EXPECT_EQ(read.calls, 1);

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/Console.h"
-
 #include <filesystem>
 #include <string>
 
 #include "foundation/Bundle.h"
+#include "foundation/Console.h"
 #include "hosted/CollectionReference.h"
 #include "hosted/Firestore.h"
 #include "hosted/HostedConfiguration.h"

@@ -2,7 +2,6 @@
 // temporary file behind once the program has started again.
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>

@@ -1,14 +1,13 @@
 // Every test executable starts here: a headless backend, a manual clock, a quiet console and
 // fresh settings and data folders, so no test depends on the machine or on another test.
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "backend/headless/HeadlessBackend.h"
 #include "foundation/Console.h"
@@ -16,7 +15,9 @@
 
 // Leak detection covers our code. The system libraries that keep memory for the life of the
 // process (fontconfig, the video and audio drivers) are named in tests/lsan.supp, and only they.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1";
+}
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" VELMORAS_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
 }

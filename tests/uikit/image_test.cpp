@@ -79,7 +79,7 @@ TEST_F(ImageTest, ADamagedFileGivesNoImageAndSaysWhy) {
 // Only a PNG's header: the size it declares is judged before any decoding.
 std::vector<uint8_t> pngHeader(uint32_t width, uint32_t height) {
     std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
-                                  0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+                                  0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (uint32_t v : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
     bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,12 +65,14 @@ TEST_F(TextTest, FontsAreTheBundlesFacesOrAliasesAndNothingElse) {
 // console says so once for each, rather than the text going without a font.
 TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
     namespace fs = std::filesystem;
-    const fs::path bundle = fs::temp_directory_path() / ("velmoras-fonts-" + std::to_string(::getpid()));
+    const fs::path bundle =
+        fs::temp_directory_path() / ("velmoras-fonts-" + std::to_string(::getpid()));
     fs::create_directories(bundle / "fonts");
     const fs::path shipped = fs::path(VELMORAS_BUNDLE_DIR) / "fonts";
-    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "Comfortaa-Regular.ttf",
-                             "aliases.json"})
-        fs::copy_file(shipped / file, bundle / "fonts" / file, fs::copy_options::overwrite_existing);
+    for (const char* file :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "Comfortaa-Regular.ttf", "aliases.json"})
+        fs::copy_file(shipped / file, bundle / "fonts" / file,
+                      fs::copy_options::overwrite_existing);
     Console::clear();
     Bundle::setMainBundlePath(bundle.string());
     for (const char* name : {"SFProRounded-Bold", "SFProRounded-Semibold"}) {
