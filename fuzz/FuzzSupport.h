@@ -17,8 +17,15 @@ namespace fuzzsupport {
 // A folder for this process, emptied on every call.
 inline std::filesystem::path freshFolder(const std::string& name) {
     namespace fs = std::filesystem;
-    static const fs::path root =
-        fs::temp_directory_path() / ("velmoras-fuzz-" + std::to_string(::getpid()));
+    // Removed when the fuzzer ends its run.
+    static const struct Root {
+        fs::path path = fs::temp_directory_path() / ("velmoras-fuzz-" + std::to_string(::getpid()));
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } scratch;
+    const fs::path& root = scratch.path;
     fs::path folder = root / name;
     std::error_code ec;
     fs::remove_all(folder, ec);

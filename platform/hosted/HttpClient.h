@@ -35,10 +35,10 @@ struct HttpRequest {
 struct HttpResponse {
     // Transport outcome: empty when the exchange completed (whatever the status).
     std::optional<std::string> transportError;
-    bool badAddress = false;    // the address was refused before any transfer
-    bool bodyTooLarge = false;  // the reply passed the request's cap and was abandoned
-    long status = 0;            // http status; 200 for a file that was read
+    bool badAddress = false;  // the address was refused before any transfer
+    long status = 0;          // http status; 200 for a file that was read
     std::string body;
+    bool bodyTooLarge = false;  // the reply passed the request's cap and was abandoned
 
     bool succeeded() const { return !transportError && status >= 200 && status < 300; }
 };
