@@ -8,7 +8,10 @@ if(EXISTS ${SRC}/fonts/system-fonts.txt)
     if(EXISTS ${font})
       file(COPY ${font} DESTINATION ${DST}/fonts)
     else()
-      message(WARNING "font not found: ${font}")
+      # Text without its font would draw with a stand-in, so a bundle without it is not built.
+      message(FATAL_ERROR "The font ${font} (resources/fonts/system-fonts.txt) is not installed, "
+                          "so the bundle cannot be made. Install the packages in "
+                          "tools/packages.txt (tools/install-deps.sh) and build again.")
     endif()
   endforeach()
 endif()

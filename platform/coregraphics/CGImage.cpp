@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cstdio>
 #include <cstring>
 
 CGImage::CGImage(cairo_surface_t* surface, CGFloat scale)
@@ -66,14 +67,47 @@ cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The size a PNG's header declares, checked before anything is decoded: a picture past the
+// limit is refused (true, with the reason) rather than costing gigabytes.
+bool tooLargeToDecode(const unsigned char* header, size_t length, const std::string& what,
+                      std::string* error) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (length < 24 || std::memcmp(header, signature, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;  // not a PNG header: the decoder says what is wrong with it
+    auto word = [&](size_t at) {
+        return uint64_t{header[at]} << 24 | uint64_t{header[at + 1]} << 16 |
+               uint64_t{header[at + 2]} << 8 | uint64_t{header[at + 3]};
+    };
+    const uint64_t width = word(16), height = word(20);
+    if (width <= CGImage::maximumSidePixels && height <= CGImage::maximumSidePixels &&
+        width * height <= CGImage::maximumPixels)
+        return false;
+    if (error) {
+        *error = what + ": the picture is " + std::to_string(width) + " x " +
+                 std::to_string(height) + " pixels, past the limit of " +
+                 std::to_string(CGImage::maximumPixels / 1000000) + " megapixels and " +
+                 std::to_string(CGImage::maximumSidePixels) + " pixels a side; it is not shown";
+    }
+    return true;
+}
+
 }  // namespace
 
 CGImageRef CGImage::fromPNGFile(const std::string& path, CGFloat scale, std::string* error) {
+    unsigned char header[24] = {};
+    size_t length = 0;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        length = std::fread(header, 1, sizeof header, file);
+        std::fclose(file);
+    }
+    if (tooLargeToDecode(header, length, path, error)) return nullptr;
     return fromSurface(cairo_image_surface_create_from_png(path.c_str()), scale, error, path);
 }
 
 CGImageRef CGImage::fromPNGData(const std::vector<uint8_t>& data, CGFloat scale,
                                 std::string* error) {
+    if (tooLargeToDecode(data.data(), data.size(), "PNG data", error)) return nullptr;
     ReadState st{&data, 0};
     return fromSurface(cairo_image_surface_create_from_png_stream(readChunk, &st), scale, error,
                        "PNG data");

@@ -23,7 +23,11 @@ class CGImage {
 public:
     // A transparent bitmap; null when the size is not positive or the memory cannot be had.
     static CGImageRef create(int widthPx, int heightPx, CGFloat scale = 1);
-    // Null (with the reason in error) for a missing or damaged file.
+    // Pictures past either limit are refused before they are decoded (16.7 million pixels is
+    // 64 MB decoded): fromPNGFile and fromPNGData give null with the reason in error.
+    static constexpr uint64_t maximumPixels = 4096 * 4096;
+    static constexpr uint64_t maximumSidePixels = 16384;
+    // Null (with the reason in error) for a missing or damaged file, or one past the limits.
     static CGImageRef fromPNGFile(const std::string& path, CGFloat scale,
                                   std::string* error = nullptr);
     static CGImageRef fromPNGData(const std::vector<uint8_t>& data, CGFloat scale,

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "foundation/JSONReader.h"
 #include "foundation/NSObject.h"
 
 namespace {
@@ -39,37 +40,6 @@ nlohmann::json toJson(const Any& v) {
     return nullptr;
 }
 
-Any fromJson(const nlohmann::json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::boolean:
-            return Any(j.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-            return Any(static_cast<long long>(j.get<int64_t>()));
-        case nlohmann::json::value_t::number_unsigned: {
-            auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(INT64_MAX)) return Any(static_cast<double>(u));
-            return Any(static_cast<long long>(u));
-        }
-        case nlohmann::json::value_t::number_float:
-            return Any(j.get<double>());
-        case nlohmann::json::value_t::string:
-            return Any(j.get<std::string>());
-        case nlohmann::json::value_t::array: {
-            AnyList list;
-            list.reserve(j.size());
-            for (const auto& item : j) list.push_back(fromJson(item));
-            return Any(std::move(list));
-        }
-        case nlohmann::json::value_t::object: {
-            AnyMap map;
-            for (auto it = j.begin(); it != j.end(); ++it) map[it.key()] = fromJson(it.value());
-            return Any(std::move(map));
-        }
-        default:
-            return Any();
-    }
-}
-
 }  // namespace
 
 std::optional<bool> Any::asFlag() const {
@@ -85,7 +55,9 @@ std::optional<double> Any::asReal() const {
     if (auto p = std::get_if<int64_t>(&value_)) return static_cast<double>(*p);
     return std::nullopt;
 }
-const std::string* Any::asText() const { return std::get_if<std::string>(&value_); }
+const std::string* Any::asText() const {
+    return std::get_if<std::string>(&value_);
+}
 const AnyList* Any::asList() const {
     if (auto p = std::get_if<std::shared_ptr<AnyList>>(&value_)) return p->get();
     return nullptr;
@@ -148,13 +120,12 @@ std::string Any::description() const {
 
 std::string Any::toJSON(bool pretty) const {
     // Text that is not valid UTF-8 must not take the program down; it is written with U+FFFD.
-    return toJson(*this).dump(pretty ? 2 : -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return toJson(*this).dump(pretty ? 2 : -1, ' ', false,
+                              nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<Any> Any::fromJSON(const std::string& text) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return fromJson(j);
+    return JSONReader::read(text, "JSON");
 }
 
 bool Any::operator==(const Any& other) const {

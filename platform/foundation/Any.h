@@ -77,7 +77,8 @@ public:
     std::string description() const;
 
     // JSON conversion. Objects and rectangles have no JSON form: objects become null,
-    // rectangles a four-number list.
+    // rectangles a four-number list. fromJSON goes through JSONReader (its depth limit
+    // included); a reader that can say where its text came from calls JSONReader itself.
     std::string toJSON(bool pretty = false) const;
     static std::optional<Any> fromJSON(const std::string& text);
 

@@ -1,10 +1,13 @@
 #include "foundation/Bundle.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
+
+#include "foundation/Console.h"
+#include "foundation/FileSystem.h"
+#include "foundation/JSONReader.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +43,9 @@ Bundle& Bundle::main() {
     return *mainBundle();
 }
 
-void Bundle::setMainBundlePath(const std::string& path) { mainBundle() = std::make_unique<Bundle>(path); }
+void Bundle::setMainBundlePath(const std::string& path) {
+    mainBundle() = std::make_unique<Bundle>(path);
+}
 
 Bundle::Bundle(std::string rootPath) : root_(std::move(rootPath)) {}
 
@@ -66,7 +71,8 @@ void Bundle::index() const {
     for (auto& [name, entry] : found) files_[name] = entry.second;
 }
 
-std::optional<std::string> Bundle::path(const std::string& forResource, const std::string& ofType) const {
+std::optional<std::string> Bundle::path(const std::string& forResource,
+                                        const std::string& ofType) const {
     if (forResource.empty() || forResource.find('/') != std::string::npos) return std::nullopt;
     index();
     std::string file = ofType.empty() ? forResource : forResource + "." + ofType;
@@ -78,12 +84,14 @@ std::optional<std::string> Bundle::path(const std::string& forResource, const st
 std::optional<AnyMap> Bundle::infoDictionary() const {
     auto p = path("Info", "json");
     if (!p) return std::nullopt;
-    std::ifstream in(*p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto value = Any::fromJSON(ss.str());
-    if (!value || !value->isMap()) return std::nullopt;
+    std::string text;
+    if (!FileSystem::readFile(*p, text)) return std::nullopt;
+    JSONReadError error;
+    auto value = JSONReader::read(text, *p, &error);
+    if (!value || !value->isMap()) {
+        Console::print(value ? *p + ": the top level must be a JSON object" : error.description());
+        return std::nullopt;
+    }
     return *value->asMap();
 }
 

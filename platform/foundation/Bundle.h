@@ -21,9 +21,10 @@ public:
     const std::string& bundlePath() const { return root_; }
 
     // The full path of "<name>.<type>" (or of "name" when type is empty), or none.
-    std::optional<std::string> path(const std::string& forResource, const std::string& ofType) const;
+    std::optional<std::string> path(const std::string& forResource,
+                                    const std::string& ofType) const;
     // The Info resource ("Info.json" in the bundle) as a map, or none when it is missing or
-    // not a JSON object.
+    // not a JSON object (which the console is told, with the place of the fault).
     std::optional<AnyMap> infoDictionary() const;
     std::optional<std::string> bundleIdentifier() const;
 

@@ -1,12 +1,15 @@
 #include "foundation/FileSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,14 +29,20 @@ std::string xdgFolder(const char* variable, const char* fallback) {
 }
 }  // namespace
 
-std::string FileSystem::configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::string FileSystem::dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
-std::string FileSystem::cacheFolder() { return xdgFolder("XDG_CACHE_HOME", ".cache"); }
+std::string FileSystem::configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::string FileSystem::dataFolder() {
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
+}
+std::string FileSystem::cacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", ".cache");
+}
 
 bool FileSystem::writeFileAtomically(const std::string& path, const std::string& contents) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    std::string tmp = temporaryPathFor(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const char* p = contents.data();
@@ -56,6 +65,40 @@ bool FileSystem::writeFileAtomically(const std::string& path, const std::string&
         ::unlink(tmp.c_str());
         return false;
     }
+    return true;
+}
+
+std::string FileSystem::temporaryPathFor(const std::string& path) {
+    return path + ".tmp-" + std::to_string(::getpid());
+}
+
+size_t FileSystem::removeStaleTemporaryFiles(const std::string& folder) {
+    size_t removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        auto at = name.rfind(".tmp-");
+        if (at == std::string::npos || at + 5 >= name.size()) continue;
+        const std::string digits = name.substr(at + 5);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // kill(pid, 0) only asks: EPERM means the process lives under another user.
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM) continue;
+        std::error_code removeError;
+        if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+bool FileSystem::readFile(const std::string& path, std::string& contents, size_t maxBytes) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec || size > maxBytes) return false;
+    std::string text;
+    if (!readFile(path, text) || text.size() > maxBytes) return false;
+    contents = std::move(text);
     return true;
 }
 

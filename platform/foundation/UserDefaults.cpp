@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/FileSystem.h"
+#include "foundation/JSONReader.h"
 
 // The file keeps every value with its kind, because plain JSON cannot keep a flag, a whole
 // number and a real apart once they have been written and read back:
@@ -76,26 +77,23 @@ bool encode(const Any& value, json& out) {
     }
 }
 
-// False when the entry is not a typed value this program wrote.
-bool decode(const json& entry, Any& out) {
-    if (!entry.is_object() || entry.size() != 2 || !entry.contains("kind") ||
-        !entry.contains("value") || !entry["kind"].is_string()) {
+// False when the entry is not a typed value this program wrote. The reader's depth limit
+// bounds the recursion.
+bool decode(const Any& entry, Any& out) {
+    const AnyMap* members = entry.asMap();
+    if (!members || members->size() != 2 || !entry["kind"].isText() || !members->count("value")) {
         return false;
     }
-    const auto& kind = entry["kind"].get_ref<const std::string&>();
-    const json& v = entry["value"];
-    if (kind == "flag" && v.is_boolean()) {
-        out = Any(v.get<bool>());
-    } else if (kind == "integer" && v.is_number_integer()) {
-        if (v.is_number_unsigned() &&
-            v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-            return false;
-        }
-        out = Any(static_cast<long long>(v.get<int64_t>()));
-    } else if (kind == "real" && v.is_number()) {
-        out = Any(v.get<double>());
-    } else if (kind == "real" && v.is_string()) {
-        const auto& s = v.get_ref<const std::string&>();
+    const std::string& kind = *entry["kind"].asText();
+    const Any& v = entry["value"];
+    if (kind == "flag" && v.isFlag()) {
+        out = v;
+    } else if (kind == "integer" && v.isInteger()) {
+        out = v;  // a whole number past int64 reads as a real, and so is refused here
+    } else if (kind == "real" && v.isNumber()) {
+        out = Any(*v.asReal());
+    } else if (kind == "real" && v.isText()) {
+        const std::string& s = *v.asText();
         if (s == "nan") {
             out = Any(std::numeric_limits<double>::quiet_NaN());
         } else if (s == "inf" || s == "-inf") {
@@ -104,24 +102,25 @@ bool decode(const json& entry, Any& out) {
         } else {
             return false;
         }
-    } else if (kind == "text" && v.is_string()) {
-        out = Any(v.get<std::string>());
-    } else if (kind == "list" && v.is_array()) {
+    } else if (kind == "text" && v.isText()) {
+        out = v;
+    } else if (kind == "list" && v.isList()) {
         AnyList items;
-        for (const auto& item : v) {
+        items.reserve(v.asList()->size());
+        for (const auto& item : *v.asList()) {
             Any decoded;
             if (!decode(item, decoded)) return false;
             items.push_back(std::move(decoded));
         }
         out = Any(std::move(items));
-    } else if (kind == "map" && v.is_object()) {
-        AnyMap members;
-        for (auto it = v.begin(); it != v.end(); ++it) {
+    } else if (kind == "map" && v.isMap()) {
+        AnyMap decodedMembers;
+        for (const auto& [key, item] : *v.asMap()) {
             Any decoded;
-            if (!decode(it.value(), decoded)) return false;
-            members[it.key()] = std::move(decoded);
+            if (!decode(item, decoded)) return false;
+            decodedMembers[key] = std::move(decoded);
         }
-        out = Any(std::move(members));
+        out = Any(std::move(decodedMembers));
     } else {
         return false;
     }
@@ -160,31 +159,62 @@ void UserDefaults::setStandardPath(const std::string& path) {
 }
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
+    FileSystem::removeStaleTemporaryFiles(std::filesystem::path(path_).parent_path().string());
     load();
 }
 
 void UserDefaults::load() {
     values_.clear();
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec) && !ec) return;  // a first start: nothing stored yet
-
-    std::string text;
-    if (!FileSystem::readFile(path_, text)) return moveAside("it cannot be read");
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) return moveAside("it is not JSON");
-    if (!root.is_object() || !root.contains("version") || !root.contains("values") ||
-        !root["values"].is_object()) {
-        return moveAside("it is not a settings file");
+    // Nothing else is done with a file that cannot be used until it is out of the way: a
+    // start that stumbles on it once must not stumble on it at every later start.
+    std::string reason;
+    try {
+        if (readValues(reason)) return;
+    } catch (const std::exception& e) {
+        reason = std::string("reading it failed (") + e.what() + ")";
     }
-    if (root["version"] != kFormatVersion) return moveAside("it has an unknown format version");
+    moveAside(reason);
+}
+
+bool UserDefaults::readValues(std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec) && !ec) return true;  // a first start
+    auto size = std::filesystem::file_size(path_, ec);
+    if (!ec && size > kMaximumFileBytes) {
+        reason = "it is larger than " + std::to_string(kMaximumFileBytes / (1024 * 1024)) + " MB";
+        return false;
+    }
+    std::string text;
+    if (!FileSystem::readFile(path_, text)) {
+        reason = "it cannot be read";
+        return false;
+    }
+    JSONReadError error;
+    auto root = JSONReader::read(text, std::filesystem::path(path_).filename().string(), &error);
+    if (!root) {
+        reason = "it is not JSON (" + error.description() + ")";
+        return false;
+    }
+    const AnyMap* values = (*root)["values"].asMap();
+    if (!root->isMap() || !(*root)["version"].isNumber() || !values) {
+        reason = "it is not a settings file";
+        return false;
+    }
+    if ((*root)["version"] != Any(kFormatVersion)) {
+        reason = "it has an unknown format version";
+        return false;
+    }
     AnyMap loaded;
-    for (auto it = root["values"].begin(); it != root["values"].end(); ++it) {
+    for (const auto& [key, entry] : *values) {
         Any value;
-        if (!decode(it.value(), value))
-            return moveAside("the value of \"" + it.key() + "\" is damaged");
-        loaded[it.key()] = std::move(value);
+        if (!decode(entry, value)) {
+            reason = "the value of \"" + key + "\" is damaged";
+            return false;
+        }
+        loaded[key] = std::move(value);
     }
     values_ = std::move(loaded);
+    return true;
 }
 
 void UserDefaults::moveAside(const std::string& reason) {

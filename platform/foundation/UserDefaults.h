@@ -1,7 +1,8 @@
 #pragma once
 // The key-value store for local settings: typed values in one JSON file in the configuration
-// folder, written atomically on every change. A damaged file is moved aside and the store
-// starts empty; a whole number and a flag stay distinct kinds.
+// folder, written atomically on every change. A file that cannot be used for any reason (damaged,
+// too deep, too large, unreadable) is moved aside before anything else and the store starts
+// empty; a whole number and a flag stay distinct kinds.
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +11,7 @@
 #include "foundation/Any.h"
 
 class UserDefaults {
-  public:
+public:
     static UserDefaults& standard();
     // Points the standard store at another file (tests, the driver's --settings); the file is
     // read at once. The standard store stays the same object, so references to it stay valid.
@@ -39,8 +40,13 @@ class UserDefaults {
 
     const AnyMap& dictionaryRepresentation() const { return values_; }
 
-  private:
+    // A settings file larger than this is not read (it is moved aside like a damaged one).
+    static constexpr size_t kMaximumFileBytes = 16 * 1024 * 1024;
+
+private:
     void load();
+    // False with the reason when the file is not a usable settings file.
+    bool readValues(std::string& reason);
     void save();
     // Moves an unusable file out of the way, so its contents stay for whoever wants them.
     void moveAside(const std::string& reason);

@@ -5,6 +5,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/DispatchQueue.h"
+#include "foundation/JSONReader.h"
 #include "hosted/HostedConfiguration.h"
 #include "hosted/HostedServices.h"
 #include "hosted/HttpClient.h"
@@ -31,8 +32,7 @@ std::optional<std::vector<std::string>> segmentsOf(const std::string& path) {
 
 // The offline folder names the pictures it ships as bundle:<path>; the caller gets a file://
 // address it can load like any other.
-AnyMap resolveBundleAddresses(AnyMap fields) {
-    const std::string& bundle = Bundle::main().bundlePath();
+AnyMap resolveBundleAddresses(AnyMap fields, const std::string& bundle) {
     for (auto& [key, value] : fields) {
         if (const std::string* text = value.asText(); text && text->rfind("bundle:", 0) == 0) {
             value = HostedConfiguration::resolveAddress(*text, bundle);
@@ -41,9 +41,19 @@ AnyMap resolveBundleAddresses(AnyMap fields) {
     return fields;
 }
 
-std::shared_ptr<QuerySnapshot> decode(const std::string& body, bool fromFolder, std::string& why) {
-    auto parsed = Any::fromJSON(body);
-    if (!parsed || !parsed->isMap()) {
+}  // namespace
+
+std::shared_ptr<QuerySnapshot> CollectionReference::snapshotOfReply(const std::string& body,
+                                                                    const std::string& url,
+                                                                    const std::string& bundle,
+                                                                    std::string& why) {
+    JSONReadError error;
+    auto parsed = JSONReader::read(body, url, &error);
+    if (!parsed) {
+        why = error.description();
+        return nullptr;
+    }
+    if (!parsed->isMap()) {
         why = "the reply is not a JSON object";
         return nullptr;
     }
@@ -64,12 +74,11 @@ std::shared_ptr<QuerySnapshot> decode(const std::string& body, bool fromFolder, 
             why = "document " + std::to_string(i + 1) + " has no text \"id\" and \"fields\" object";
             return nullptr;
         }
-        documents.emplace_back(*id, fromFolder ? resolveBundleAddresses(*fields) : *fields);
+        documents.emplace_back(*id,
+                               bundle.empty() ? *fields : resolveBundleAddresses(*fields, bundle));
     }
     return std::make_shared<QuerySnapshot>(std::move(documents));
 }
-
-}  // namespace
 
 void CollectionReference::getDocuments(Completion completion) {
     auto failLater = [completion](HostedError error) {
@@ -103,24 +112,26 @@ void CollectionReference::getDocuments(Completion completion) {
     request.url = url;
     request.connectTimeoutSeconds = config.connectTimeoutSeconds;
     request.timeoutSeconds = config.timeoutSeconds;
-    HttpClient::shared().send(request, [completion, url, fromFolder](HttpResponse response) {
+    request.maxBodyBytes = maxReplyBytes;
+    struct Decoded {
         std::shared_ptr<QuerySnapshot> snapshot;
-        std::optional<HostedError> error;
         std::string why;
-        if (response.transportError) {
-            error = databaseError(response.badAddress ? HostedError::Code::badAddress
-                                                      : HostedError::Code::unreachable,
-                                  "The document database could not be read at " + url + ": " +
-                                      *response.transportError + ".");
-        } else if (!response.succeeded()) {
-            error = databaseError(HostedError::Code::badStatus,
-                                  "The document database answered with status " +
-                                      std::to_string(response.status) + " for " + url + ".");
-        } else if (!(snapshot = decode(response.body, fromFolder, why))) {
-            error = databaseError(
-                HostedError::Code::badReply,
-                "The document database sent an unexpected reply for " + url + ": " + why + ".");
+    };
+    auto decoded = std::make_shared<Decoded>();
+    // The main bundle is not the request thread's to touch: its folder is looked up here.
+    const std::string bundle = fromFolder ? Bundle::main().bundlePath() : std::string();
+    auto prepare = [decoded, url, bundle](HttpResponse& response) {
+        if (!response.succeeded()) return;
+        decoded->snapshot = snapshotOfReply(response.body, url, bundle, decoded->why);
+        response.body.clear();
+    };
+    HttpClient::shared().send(request, prepare, [completion, url, decoded](HttpResponse response) {
+        auto error = HostedError::ofExchange("Firestore", "The document database", url, response);
+        if (!error && !decoded->snapshot) {
+            error = databaseError(HostedError::Code::badReply,
+                                  "The document database sent an unexpected reply for " + url +
+                                      ": " + decoded->why + ".");
         }
-        if (completion) completion(snapshot, error);
+        if (completion) completion(error ? nullptr : decoded->snapshot, error);
     });
 }

@@ -98,9 +98,10 @@ void writeReport(const char* reason) {
     SafeText<1200> name;
     name.add(reportsFolderPath).add("/crash-").add(static_cast<unsigned long long>(now.tv_sec));
     name.add("-").add(pid);
-    SafeText<1200> temporary = name;
-    temporary.add(".tmp");
     name.add(".txt");
+    // The name FileSystem::writeFileAtomically uses, so a report cut short is swept up at start.
+    SafeText<1200> temporary = name;
+    temporary.add(".tmp-").add(pid);
 
     int fd = ::open(temporary.data, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return;
@@ -146,6 +147,9 @@ void onTerminate() {
         }
     }
     std::replace(reason.begin(), reason.end(), '\n', ' ');
+    // The report is for the collector; whoever started the program reads the reason here.
+    std::fprintf(stderr, "velmoras: %s\n", reason.c_str());
+    std::fflush(stderr);
     if (!reportWritten) {
         reportWritten = 1;  // the abort below must not write a second report
         writeReport(reason.c_str());
@@ -214,6 +218,7 @@ void CrashReporter::start(const Options& options) {
     options_ = options;
     std::error_code ec;
     fs::create_directories(options_.folder, ec);
+    FileSystem::removeStaleTemporaryFiles(options_.folder);
     copyInto(reportsFolderPath, options_.folder);
     if (!reportsFolderPath[0]) {
         std::fprintf(stderr, "crash reporter: the folder path is too long; no reports\n");
@@ -251,10 +256,11 @@ std::vector<std::string> CrashReporter::pendingReports() const {
     return reports;
 }
 
-std::string CrashReporter::reportBody(const std::string& id, std::string text) const {
+std::string CrashReporter::requestBody(const Options& options, const std::string& id,
+                                       std::string text) {
     auto body = [&] {
-        return Any(AnyMap{{"project", options_.projectId},
-                          {"appVersion", options_.appVersion},
+        return Any(AnyMap{{"project", options.projectId},
+                          {"appVersion", options.appVersion},
                           {"id", id},
                           {"report", text}})
             .toJSON();
@@ -276,13 +282,13 @@ void CrashReporter::sendReports(std::vector<std::string> reports) {
     for (const auto& path : reports) {
         if (stopping_.load()) return;
         std::string text;
-        if (!FileSystem::readFile(path, text)) continue;
+        if (!FileSystem::readFile(path, text, kMaximumReportBytes)) continue;
         HttpRequest request;
         request.method = "POST";
         request.url = base + "/crashes";
         request.connectTimeoutSeconds = options_.connectTimeoutSeconds;
         request.timeoutSeconds = options_.timeoutSeconds;
-        request.body = reportBody(fs::path(path).stem().string(), text);
+        request.body = requestBody(options_, fs::path(path).stem().string(), text);
         if (!HttpClient::shared().perform(request, &stopping_).succeeded()) return;
         std::error_code ec;
         fs::remove(path, ec);

@@ -47,10 +47,15 @@ public:
 
     ~CrashReporter();
 
+    // The request that sends one report: its text as it is, or with every byte past ASCII made
+    // '?' when it is not UTF-8 (an exception's text need not be).
+    static std::string requestBody(const Options& options, const std::string& id, std::string text);
+    // A report file larger than this is no report of ours and is not sent.
+    static constexpr size_t kMaximumReportBytes = 1024 * 1024;
+
 private:
     CrashReporter() = default;
     void sendReports(std::vector<std::string> reports);
-    std::string reportBody(const std::string& id, std::string text) const;
 
     Options options_;
     std::atomic<bool> stopping_{false};

@@ -1,9 +1,12 @@
 #include "hosted/HostedConfiguration.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "foundation/Any.h"
+#include "foundation/Console.h"
+#include "foundation/JSONReader.h"
 #include "hosted/HttpClient.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +25,24 @@ bool readAddress(const AnyMap& map, const char* key, const std::string& bundlePa
     return true;
 }
 
-bool readSeconds(const AnyMap& map, const char* key, double& out, std::string& error) {
+// A number outside its range is brought to the nearest end of it, with a console line: a
+// configuration must not be able to make a time-out overflow or a retry wait for ages.
+bool readSeconds(const AnyMap& map, const char* key, double low, double high, double& out,
+                 std::string& error) {
     auto it = map.find(key);
     if (it == map.end()) return true;
     auto value = it->second.asReal();
-    if (!value || !(*value > 0)) {
-        error = std::string("\"") + key + "\" must be a positive number of seconds";
+    if (!value) {
+        error = std::string("\"") + key + "\" must be a number of seconds";
         return false;
     }
-    out = *value;
+    out = std::clamp(*value, low, high);
+    if (out != *value) {
+        Console::print("hosted services: \"" + std::string(key) + "\" is " +
+                       it->second.description() + " seconds, outside " + Any(low).description() +
+                       " to " + Any(high).description() + "; " + Any(out).description() +
+                       " is used");
+    }
     return true;
 }
 
@@ -46,8 +58,13 @@ int hexValue(char c) {
 std::optional<HostedConfiguration> HostedConfiguration::fromJSON(const std::string& text,
                                                                  const std::string& bundlePath,
                                                                  std::string& error) {
-    auto parsed = Any::fromJSON(text);
-    if (!parsed || !parsed->isMap()) {
+    JSONReadError readError;
+    auto parsed = JSONReader::read(text, "HostedServices.json", &readError);
+    if (!parsed) {
+        error = readError.reason + " (" + readError.description() + ")";
+        return std::nullopt;
+    }
+    if (!parsed->isMap()) {
         error = "not a JSON object";
         return std::nullopt;
     }
@@ -59,9 +76,12 @@ std::optional<HostedConfiguration> HostedConfiguration::fromJSON(const std::stri
     if (!readAddress(map, "database", bundlePath, config.databaseAddress, error) ||
         !readAddress(map, "remoteConfig", bundlePath, config.remoteConfigAddress, error) ||
         !readAddress(map, "collector", bundlePath, config.collectorAddress, error) ||
-        !readSeconds(map, "connectTimeoutSeconds", config.connectTimeoutSeconds, error) ||
-        !readSeconds(map, "timeoutSeconds", config.timeoutSeconds, error) ||
-        !readSeconds(map, "retryDelaySeconds", config.retryDelaySeconds, error)) {
+        !readSeconds(map, "connectTimeoutSeconds", kConnectTimeoutRange.first,
+                     kConnectTimeoutRange.second, config.connectTimeoutSeconds, error) ||
+        !readSeconds(map, "timeoutSeconds", kTimeoutRange.first, kTimeoutRange.second,
+                     config.timeoutSeconds, error) ||
+        !readSeconds(map, "retryDelaySeconds", kRetryDelayRange.first, kRetryDelayRange.second,
+                     config.retryDelaySeconds, error)) {
         return std::nullopt;
     }
     return config;

@@ -11,6 +11,9 @@
 //     "timeoutSeconds": 10
 //   }
 //
+// The numbers are seconds, each brought into its range with a console line when it is outside:
+// connectTimeoutSeconds 0.1 to 60, timeoutSeconds 0.5 to 600, retryDelaySeconds 1 to 3600.
+//
 // An address is http(s)://..., file:///... or bundle:<path below the bundle folder>, which
 // becomes a file:// address. The collector takes http(s) only: without one, events and crash
 // reports wait in the data folder.
@@ -28,8 +31,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 struct HostedConfiguration {
+    static constexpr std::pair<double, double> kConnectTimeoutRange{0.1, 60};
+    static constexpr std::pair<double, double> kTimeoutRange{0.5, 600};
+    static constexpr std::pair<double, double> kRetryDelayRange{1, 3600};
+
     std::string projectId;
     std::string databaseAddress;
     std::string remoteConfigAddress;

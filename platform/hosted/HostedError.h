@@ -2,7 +2,10 @@
 // The error a hosted-service client hands to its caller: which client failed, a machine code
 // and a sentence a developer can read in the console.
 
+#include <optional>
 #include <string>
+
+#include "hosted/HttpClient.h"
 
 struct HostedError {
     enum class Code {
@@ -19,4 +22,25 @@ struct HostedError {
     std::string description;
 
     const std::string& localizedDescription() const { return description; }
+
+    // The error of an exchange that did not end in a 2xx reply, or none when it did. `what`
+    // names the service in a sentence ("The remote configuration").
+    static std::optional<HostedError> ofExchange(const std::string& domain, const std::string& what,
+                                                 const std::string& url,
+                                                 const HttpResponse& response) {
+        if (response.transportError) {
+            Code code = response.badAddress     ? Code::badAddress
+                        : response.bodyTooLarge ? Code::badReply
+                                                : Code::unreachable;
+            return HostedError{
+                domain, code,
+                what + " could not be read at " + url + ": " + *response.transportError + "."};
+        }
+        if (!response.succeeded()) {
+            return HostedError{domain, Code::badStatus,
+                               what + " answered with status " + std::to_string(response.status) +
+                                   " for " + url + "."};
+        }
+        return std::nullopt;
+    }
 };

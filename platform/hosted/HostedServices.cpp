@@ -121,6 +121,8 @@ void HostedServices::clearOfflineOverrides() {
 void HostedServices::applyOverrides(HostedConfiguration& configuration) {
     State& s = state();
     const fs::path folder = fs::path(configuration.dataFolder) / "hosted-offline";
+    FileSystem::removeStaleTemporaryFiles(folder.string());
+    FileSystem::removeStaleTemporaryFiles((folder / "database").string());
     if (!s.remoteOverrides.empty()) {
         if (auto source = HostedConfiguration::pathOfFileURL(configuration.remoteConfigAddress)) {
             AnyMap values;

@@ -13,19 +13,28 @@ namespace {
 
 struct BodySink {
     std::string* body;
-    std::size_t limit;  // 0: none
-    bool overLimit = false;
+    size_t cap;
+    bool overflowed = false;
 };
 
-// Returning less than was given ends the transfer, before a huge reply fills the memory.
+// Returning less than was handed in makes libcurl stop the transfer there and then.
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
     auto* sink = static_cast<BodySink*>(user);
-    if (sink->limit && sink->body->size() + size * count > sink->limit) {
-        sink->overLimit = true;
+    size_t n = size * count;
+    if (n > sink->cap - std::min(sink->cap, sink->body->size())) {
+        sink->overflowed = true;
         return 0;
     }
-    sink->body->append(data, size * count);
-    return size * count;
+    // Growing by doubling could reserve up to twice the cap. Past half the cap the body goes
+    // straight to the cap (the string's own growth rule only rounds up requests below twice
+    // its capacity), so the cap is the most ever reserved.
+    std::string& body = *sink->body;
+    if (body.size() + n > body.capacity()) {
+        size_t next = std::max(body.size() + n, body.capacity() * 2);
+        body.reserve(next > sink->cap / 2 ? sink->cap : next);
+    }
+    body.append(data, n);
+    return n;
 }
 
 struct CancelFlags {
@@ -41,6 +50,10 @@ int checkCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 long milliseconds(double seconds) {
+    // NaN and numbers past the range would make the cast undefined; the clamp keeps it defined.
+    if (!(seconds >= HttpClient::minimumTimeoutSeconds))
+        seconds = HttpClient::minimumTimeoutSeconds;
+    seconds = std::min(seconds, HttpClient::maximumTimeoutSeconds);
     return std::max(1L, static_cast<long>(seconds * 1000.0));
 }
 
@@ -126,7 +139,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, milliseconds(request.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    BodySink sink{&out.body, request.maxBodyBytes};
+    BodySink sink{&out.body, request.maxBodyBytes ? request.maxBodyBytes : defaultMaxBodyBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -148,8 +161,11 @@ HttpResponse HttpClient::perform(const HttpRequest& request, const std::atomic<b
     if (rc != CURLE_OK) {
         std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
         if (rc == CURLE_ABORTED_BY_CALLBACK) detail = "the request was cancelled";
-        if (sink.overLimit)
-            detail = "the reply is larger than " + std::to_string(sink.limit) + " bytes";
+        if (sink.overflowed) {
+            detail = "the reply is larger than the limit of " + std::to_string(sink.cap) +
+                     " bytes; the transfer was stopped";
+            out.bodyTooLarge = true;
+        }
         out.transportError = detail;
         out.badAddress = rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL;
         out.body.clear();
@@ -179,21 +195,37 @@ void HttpClient::reapFinished() {
 }
 
 void HttpClient::send(HttpRequest request, std::function<void(HttpResponse)> completion) {
+    send(std::move(request), nullptr, std::move(completion));
+}
+
+void HttpClient::send(HttpRequest request, std::function<void(HttpResponse&)> prepare,
+                      std::function<void(HttpResponse)> completion) {
     reapFinished();
     // Shared, so that the completion survives a thread that fails to start and is still called.
     auto handler = std::make_shared<std::function<void(HttpResponse)>>(std::move(completion));
     auto deliver = [handler](HttpResponse response) {
-        DispatchQueue::main().async([handler, response = std::move(response)] {
-            if (*handler) (*handler)(response);
+        DispatchQueue::main().async([handler, response = std::move(response)]() mutable {
+            if (*handler) (*handler)(std::move(response));
         });
     };
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard<std::mutex> lock(workersMutex_);
     try {
-        std::thread thread([this, request = std::move(request), deliver, done] {
-            deliver(perform(request));
-            done->store(true);
-        });
+        std::thread thread(
+            [this, request = std::move(request), prepare = std::move(prepare), deliver, done] {
+                HttpResponse response = perform(request);
+                if (prepare) {
+                    try {
+                        prepare(response);
+                    } catch (const std::exception& e) {  // out of memory on a huge reply, say
+                        response.transportError =
+                            std::string("the reply could not be processed: ") + e.what();
+                        response.body.clear();
+                    }
+                }
+                deliver(std::move(response));
+                done->store(true);
+            });
         workers_.push_back({std::move(thread), done});
     } catch (const std::system_error& e) {
         HttpResponse failed;

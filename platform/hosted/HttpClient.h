@@ -6,6 +6,10 @@
 //
 // Accepted schemes: http, https and file. Redirects are followed (at most 5) to http(s) only, so a
 // host can never send us into the local file system.
+//
+// A reply body is capped (maxBodyBytes, else defaultMaxBodyBytes): the transfer stops as soon as
+// it passes the cap and ends in a transport error with bodyTooLarge set, so a host that streams
+// without end costs no more memory than the cap.
 
 #include <atomic>
 #include <cstddef>
@@ -24,8 +28,7 @@ struct HttpRequest {
     std::string body;  // POST only, sent as application/json
     double connectTimeoutSeconds = 5;
     double timeoutSeconds = 10;
-    // A reply body past this many bytes ends the transfer with a transport error; 0: the
-    // client's default.
+    // The most reply bytes kept; 0: the client's default (defaultMaxBodyBytes).
     std::size_t maxBodyBytes = 0;
 };
 
@@ -35,12 +38,19 @@ struct HttpResponse {
     bool badAddress = false;  // the address was refused before any transfer
     long status = 0;          // http status; 200 for a file that was read
     std::string body;
+    bool bodyTooLarge = false;  // the reply passed the request's cap and was abandoned
 
     bool succeeded() const { return !transportError && status >= 200 && status < 300; }
 };
 
 class HttpClient {
 public:
+    // Room for any document list or configuration our hosts send, with a wide margin.
+    static constexpr std::size_t defaultMaxBodyBytes = 4 * 1024 * 1024;
+    // Time-outs outside this range are brought into it (libcurl counts in whole milliseconds).
+    static constexpr double minimumTimeoutSeconds = 0.001;
+    static constexpr double maximumTimeoutSeconds = 3600;
+
     static HttpClient& shared();
 
     HttpClient();
@@ -53,6 +63,11 @@ public:
     HttpResponse perform(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);
     // Runs the request on a thread of its own; the completion runs on the main queue.
     void send(HttpRequest request, std::function<void(HttpResponse)> completion);
+    // The same, with prepare run on the request's thread once the transfer has ended and before
+    // the completion is queued: where a reply is parsed and converted, so the main thread only
+    // receives finished values (prepare may empty the body once it has what it needs).
+    void send(HttpRequest request, std::function<void(HttpResponse&)> prepare,
+              std::function<void(HttpResponse)> completion);
     // Aborts the transfers in flight and waits for their threads; their completions are still
     // queued (with a transport error). Sending works again afterwards.
     void shutdown();

@@ -1,6 +1,7 @@
 #include "hosted/RemoteConfig.h"
 
 #include "foundation/DispatchQueue.h"
+#include "foundation/JSONReader.h"
 #include "foundation/RunLoop.h"
 #include "hosted/HostedServices.h"
 #include "hosted/HttpClient.h"
@@ -34,6 +35,22 @@ RemoteConfigValue RemoteConfig::configValue(const std::string& forKey) const {
     return {};
 }
 
+std::optional<AnyMap> RemoteConfig::valuesOfReply(const std::string& body, const std::string& url,
+                                                  std::string& why) {
+    JSONReadError error;
+    auto parsed = JSONReader::read(body, url, &error);
+    if (!parsed) {
+        why = error.description();
+        return std::nullopt;
+    }
+    if (const AnyMap* values = (*parsed)["values"].asMap()) {
+        // The parsed value is ours alone, so its map can be moved rather than copied.
+        return std::move(*const_cast<AnyMap*>(values));
+    }
+    why = "no \"values\" object";
+    return std::nullopt;
+}
+
 void RemoteConfig::fetch(double withExpirationDuration, FetchCompletion completionHandler) {
     auto finishLater = [this, completionHandler](std::optional<HostedError> error) {
         lastFetchStatus_ =
@@ -59,36 +76,36 @@ void RemoteConfig::fetch(double withExpirationDuration, FetchCompletion completi
     request.url = config.remoteConfigAddress;
     request.connectTimeoutSeconds = config.connectTimeoutSeconds;
     request.timeoutSeconds = config.timeoutSeconds;
+    request.maxBodyBytes = maxReplyBytes;
     const std::string url = request.url;
+    // Parsed on the request's thread: a large reply must not hold up the run loop.
+    struct Decoded {
+        std::optional<AnyMap> values;
+        std::string why;
+    };
+    auto decoded = std::make_shared<Decoded>();
+    auto prepare = [decoded, url](HttpResponse& response) {
+        if (!response.succeeded()) return;
+        decoded->values = valuesOfReply(response.body, url, decoded->why);
+        response.body.clear();
+    };
     // The client is a process-wide instance, so the completion may refer to it.
-    HttpClient::shared().send(request, [this, url, completionHandler](HttpResponse response) {
-        std::optional<HostedError> error;
-        if (response.transportError) {
-            error = configError(response.badAddress ? HostedError::Code::badAddress
-                                                    : HostedError::Code::unreachable,
-                                "The remote configuration could not be read at " + url + ": " +
-                                    *response.transportError + ".");
-        } else if (!response.succeeded()) {
-            error = configError(HostedError::Code::badStatus,
-                                "The remote configuration answered with status " +
-                                    std::to_string(response.status) + " for " + url + ".");
-        } else {
-            auto parsed = Any::fromJSON(response.body);
-            const Any valuesValue = parsed ? (*parsed)["values"] : Any();
-            const AnyMap* values = valuesValue.asMap();
-            if (!values) {
+    HttpClient::shared().send(
+        request, prepare, [this, url, decoded, completionHandler](HttpResponse response) {
+            auto error =
+                HostedError::ofExchange("RemoteConfig", "The remote configuration", url, response);
+            if (!error && !decoded->values) {
                 error = configError(HostedError::Code::badReply,
                                     "The remote configuration sent an unexpected reply for " + url +
-                                        ": no \"values\" object.");
-            } else {
-                fetched_ = *values;
+                                        ": " + decoded->why + ".");
+            } else if (!error) {
+                fetched_ = std::move(decoded->values);
                 lastSuccessTime_ = RunLoop::main().now();
             }
-        }
-        lastFetchStatus_ =
-            error ? RemoteConfigFetchStatus::failure : RemoteConfigFetchStatus::success;
-        if (completionHandler) completionHandler(lastFetchStatus_, error);
-    });
+            lastFetchStatus_ =
+                error ? RemoteConfigFetchStatus::failure : RemoteConfigFetchStatus::success;
+            if (completionHandler) completionHandler(lastFetchStatus_, error);
+        });
 }
 
 void RemoteConfig::activate(ActivateCompletion completion) {

@@ -5,6 +5,7 @@
 // defaults until its own fetch has been activated. Main thread only; the completions run on
 // the main queue, never inside the call that started them.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ public:
     void activate(ActivateCompletion completion);
     RemoteConfigValue configValue(const std::string& forKey) const;
     RemoteConfigFetchStatus lastFetchStatus() const { return lastFetchStatus_; }
+
+    // The values of a reply's text, or none with the reason (on the request's thread).
+    static std::optional<AnyMap> valuesOfReply(const std::string& body, const std::string& url,
+                                               std::string& why);
+    // A larger reply is abandoned as it arrives and the fetch fails.
+    static constexpr std::size_t maxReplyBytes = 2 * 1024 * 1024;
 
 private:
     friend class HostedServices;

@@ -9,6 +9,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
 #include "foundation/FileSystem.h"
+#include "foundation/JSONReader.h"
 
 namespace fs = std::filesystem;
 
@@ -25,11 +26,19 @@ void FontLibrary::ensureLoaded() {
 
 namespace {
 
+// The alias of the bundle's sans font, which stands in for a face that cannot be loaded.
+constexpr const char* kSansAlias = ".SystemFont-Regular";
+
 std::optional<Any> readJSON(const std::string& path, std::vector<std::string>& problems) {
     std::string text;
     if (!FileSystem::readFile(path, text)) return std::nullopt;
-    auto value = Any::fromJSON(text);
-    if (!value || !value->isMap()) {
+    JSONReadError error;
+    auto value = JSONReader::read(text, path, &error);
+    if (!value) {
+        problems.push_back(error.description());
+        return std::nullopt;
+    }
+    if (!value->isMap()) {
         problems.push_back(path + ": not a JSON object");
         return std::nullopt;
     }
@@ -162,17 +171,32 @@ void FontLibrary::load(const std::string& bundlePath) {
     config_ = config;  // FcConfigSetCurrent took its own reference
 
     if (auto table = readJSON((dir / "aliases.json").string(), problems_)) {
+        std::vector<std::pair<std::string, std::string>> missing;  // alias, file
         for (const auto& [alias, entry] : *table->asMap()) {
             Any fileValue = entry["file"];
             const std::string* file = fileValue.asText();
             auto it = file ? byFile.find(*file) : byFile.end();
             if (it == byFile.end()) {
-                problems_.push_back("font alias " + alias + ": its file is not in the bundle");
+                missing.emplace_back(alias, file ? *file : std::string("(none)"));
                 continue;
             }
-            int weight =
-                static_cast<int>(entry["weight"].asInteger().value_or(faces_[it->second].weight));
-            aliases_[alias] = {it->second, weight};
+            auto weight = entry["weight"].asInteger().value_or(faces_[it->second].weight);
+            aliases_[alias] = {it->second, static_cast<int>(std::clamp<int64_t>(weight, 1, 1000))};
+        }
+        // A face that did not make it into the bundle draws with the bundle's sans font rather
+        // than leaving the text without a font.
+        std::string sans;
+        if (auto system = aliases_.find(kSansAlias); system != aliases_.end())
+            sans = system->second.face;
+        for (const auto& [alias, file] : missing) {
+            if (sans.empty() || alias == kSansAlias) {
+                problems_.push_back("font alias " + alias + ": its file " + file +
+                                    " is not in the bundle");
+                continue;
+            }
+            problems_.push_back("font alias " + alias + ": its file " + file +
+                                " is not in the bundle; it draws with " + faces_[sans].family);
+            aliases_[alias] = {sans, faces_[sans].weight};
         }
     }
     if (auto table = readJSON((dir / "symbols.json").string(), problems_)) {

@@ -7,6 +7,10 @@
 //   aliases.json  {"SFProRounded-Bold": {"file": "Comfortaa-Bold.ttf", "weight": 700}, ...}
 //   symbols.json  {"file": "fontawesome-webfont.ttf", "map": {"U+100307": "U+F013", ...}}
 //
+// An alias whose file is not in the bundle draws with the ".SystemFont-Regular" face (the bundle's
+// sans font), and says so once on the console; the build refuses to make a bundle without the
+// fonts of resources/fonts/system-fonts.txt, so that only happens to a bundle changed by hand.
+//
 // The library follows the main bundle: pointing the bundle elsewhere loads that bundle's fonts.
 
 #include <map>

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "foundation/Bundle.h"
+#include "foundation/JSONTree.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibAwaking.h"
 #include "uikit/OutletName.h"
@@ -91,8 +92,11 @@ Any toAny(const Json& j) {
             return Any(j.get<bool>());
         case Json::value_t::number_integer:
             return Any(static_cast<long long>(j.get<int64_t>()));
-        case Json::value_t::number_unsigned:
-            return Any(static_cast<long long>(j.get<uint64_t>()));
+        case Json::value_t::number_unsigned: {
+            auto u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(INT64_MAX)) return Any(static_cast<double>(u));
+            return Any(static_cast<long long>(u));
+        }
         case Json::value_t::number_float:
             return Any(j.get<double>());
         case Json::value_t::string:
@@ -579,27 +583,15 @@ std::map<std::string, std::shared_ptr<const InterfaceFile>>& cache() {
 std::shared_ptr<const InterfaceFile> InterfaceFile::parse(const std::string& text,
                                                           const std::string& fileName) {
     std::string lastKey;
-    Json top;
-    try {
-        top = Json::parse(text, [&lastKey](int, Json::parse_event_t event, Json& parsed) {
-            if (event == Json::parse_event_t::key) lastKey = parsed.get<std::string>();
-            return true;
-        });
-    } catch (const Json::parse_error& e) {
-        size_t upTo =
-            std::min(text.size(), e.byte > 0 ? static_cast<size_t>(e.byte - 1) : size_t{0});
-        size_t line = 1 + static_cast<size_t>(std::count(
-                              text.begin(), text.begin() + static_cast<long>(upTo), '\n'));
-        std::string what = e.what();
-        // nlohmann's message starts with its own error code and position; keep the reason.
-        if (auto colon = what.find("syntax error"); colon != std::string::npos)
-            what = what.substr(colon);
-        std::string message = fileName + ": line " + std::to_string(line) + ": " + what;
+    JSONReadError error;
+    auto top = readJSONTree<Json>(text, fileName, error, &lastKey);
+    if (!top) {
+        std::string message = error.description();
         if (!lastKey.empty()) message += " (after the key '" + lastKey + "')";
         throw InterfaceFileError(message);
     }
     InterfaceFileReader reader{fileName, {}};
-    return reader.readTop(top);
+    return reader.readTop(*top);
 }
 
 std::shared_ptr<const InterfaceFile> InterfaceFile::load(const std::string& name) {

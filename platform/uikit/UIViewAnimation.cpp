@@ -68,26 +68,21 @@ void UIViewAnimation::tween(const std::shared_ptr<UIView>& holder, double durati
     // The holder is watched weakly, so a tween never keeps a screen alive.
     std::weak_ptr<UIView> weak = holder;
     double start = RunLoop::main().now();
+    // The next frame's task holds the step, the step only a weak reference to itself: a run
+    // loop that drops its tasks (a reset) frees the tween with them.
     auto tick = std::make_shared<std::function<void()>>();
-    *tick = [weak, start, duration, step, done, curve, tick]() {
-        if (weak.expired()) {
-            *tick = nullptr;
-            return;
-        }
+    std::weak_ptr<std::function<void()>> weakTick = tick;
+    *tick = [weak, start, duration, step, done, curve, weakTick]() {
+        if (weak.expired()) return;
         double t =
             duration <= 0 ? 1 : std::clamp((RunLoop::main().now() - start) / duration, 0.0, 1.0);
         step(curve == Curve::easeOut ? easeOut(t) : easeInOut(t));
         if (t >= 1) {
-            // Clearing the closure breaks the self-reference and ends its captures, so only
-            // copies are used after it.
-            auto finish = done;
-            *tick = nullptr;
-            if (finish) finish();
+            if (done) done();
             return;
         }
-        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [tick] {
-            if (*tick) (*tick)();
-        });
+        auto self = weakTick.lock();  // alive: whoever called this holds it
+        RunLoop::main().schedule(RunLoop::main().now() + kFrame, [self] { (*self)(); });
     };
     (*tick)();
 }

@@ -19,7 +19,7 @@ namespace {
 // Each case gets a bundle of its own, in a folder with a blank in its name so the path has
 // to survive the trip through a file URL.
 class CategoriesTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         bundle_ = fs::path(std::getenv("XDG_DATA_HOME")) / "test bundle";
         fs::remove_all(bundle_);
@@ -144,21 +144,36 @@ TEST_F(CategoriesTest, EmptyWordListStillGivesTheCategory) {
     EXPECT_EQ(store.dictAllAffirmations.at("unused"), Any(1));
 }
 
-TEST_F(CategoriesTest, UnusableFileGivesNoCategoryAtAll) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"top level is a list", R"j([{"ALL (Unlocked)": ["w"]}])j"},
-        {"top level is a number", "3"},
-        {"not JSON", R"j({"ALL (Unlocked)": ["w"])j"},
-        {"empty file", ""},
-        {"not UTF-8", "{\"ALL (Unlocked)\": [\"\xff\"]}"},
+TEST_F(CategoriesTest, UnusableFileGivesNoCategoryAtAllAndSaysWhereItFailed) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string said;  // what the console line after the path must hold
     };
-    for (const auto& [name, file] : cases) {
-        SCOPED_TRACE(name);
-        content(file);
+    const std::string deep =
+        "{\"ALL (Unlocked)\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
+    const std::vector<Case> cases = {
+        {"top level is a list", R"j([{"ALL (Unlocked)": ["w"]}])j", "must be a JSON object"},
+        {"top level is a number", "3", "must be a JSON object"},
+        {"not JSON", "{\n\"ALL (Unlocked)\": [\"w\"]",
+         "NEW_Velmoras_Categories.json: line 2, column 23:"},
+        {"empty file", "", "NEW_Velmoras_Categories.json: "},
+        {"not UTF-8", "{\"ALL (Unlocked)\": [\"\xff\"]}", "line 1, column 22:"},
+        {"a number past any double", "{\"ALL (Unlocked)\": [1e999]}",
+         "number overflow parsing '1e999'"},
+        {"nested 50,000 deep", deep, "line 1, column 275: nested deeper than 256 levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        content(c.file);
+        Console::clear();
         CategoryStore store;
         store.loadCategories();
         EXPECT_TRUE(store.arrAllAffirmations.empty());
         EXPECT_TRUE(store.dictAllAffirmations.empty());
+        ASSERT_EQ(Console::lines().size(), 2u);
+        EXPECT_NE(Console::lines()[1].line.find(c.said), std::string::npos)
+            << Console::lines()[1].line;
         EXPECT_FALSE(loadJSONFromBundle("NEW_Velmoras_Categories"));
     }
 

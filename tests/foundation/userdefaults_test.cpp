@@ -1,6 +1,8 @@
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,7 @@ void PrintTo(const Any& value, std::ostream* os) {
 namespace {
 
 class UserDefaultsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         folder_ = fs::path(std::getenv("XDG_CONFIG_HOME")) /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -138,7 +140,15 @@ TEST_F(UserDefaultsTest, BoolAndIntegerReadersConvertLikeThePlatform) {
 }
 
 TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::string deep = R"({"version": 1, "values": {"a": {"kind": "list", "value": )" +
+                             std::string(50000, '[') + std::string(50000, ']') + "}}}";
     const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"50,000 nested lists", deep},
+        {"a number past any double",
+         R"({"version": 1, "values": {"a": {"kind": "real", "value": 1e999}}})"},
+        {"larger than the store reads",
+         R"({"version": 1, "values": {"a": {"kind": "text", "value": ")" +
+             std::string(UserDefaults::kMaximumFileBytes, 'x') + "\"}}}"},
         {"not JSON", "{\"version\": 1, \"values\": {"},
         {"empty", ""},
         {"binary", std::string("\0\xff\x01", 3)},
@@ -186,6 +196,25 @@ TEST_F(UserDefaultsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     std::vector<std::string> kept = {read(aside[0].string()), read(aside[1].string())};
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(UserDefaultsTest, TemporaryFilesOfDeadProcessesAreRemovedAtStart) {
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead = path_ + ".tmp-" + std::to_string(child);
+    const std::string alive = path_ + ".tmp-" + std::to_string(::getppid());
+    const std::string unrelated = (folder_ / "notes.tmp-x1").string();
+    for (const auto& p : {dead, alive, unrelated}) std::ofstream(p) << "half written";
+
+    UserDefaults store(path_);
+    store.setInteger(7, "gamesPlayed");
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(alive)) << "a live process may still rename it";
+    EXPECT_TRUE(fs::exists(unrelated));
+    EXPECT_FALSE(fs::exists(FileSystem::temporaryPathFor(path_))) << "the write renamed its own";
+    EXPECT_EQ(UserDefaults(path_).integerForKey("gamesPlayed"), 7);
 }
 
 TEST_F(UserDefaultsTest, FailedWriteIsReportedAndTheValueKeptUntilAWriteSucceeds) {

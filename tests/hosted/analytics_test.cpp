@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -181,9 +182,7 @@ TEST_F(AnalyticsTest, ATornLastLineFromACrashDoesNotSwallowTheNextEvent) {
     ASSERT_TRUE(waitFor([&] { return analytics.queuedCount() == 0; }));
     using Names = std::vector<std::string>;
     EXPECT_EQ(collector.batches(), (std::vector<Names>{{"started_game", "times_up"}}));
-    std::string rest;
-    ASSERT_TRUE(FileSystem::readFile(Analytics::queuePath(folder), rest));
-    EXPECT_EQ(rest, "") << "the torn line goes with the first rewrite";
+    EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 0u) << "the torn line is not kept";
 }
 
 TEST_F(AnalyticsTest, LogEventKeepsTheEventsLogAndQueuesInTheConfiguredDataFolder) {
@@ -197,4 +196,63 @@ TEST_F(AnalyticsTest, LogEventKeepsTheEventsLogAndQueuesInTheConfiguredDataFolde
     EXPECT_EQ(Analytics::loggedEvents()[0].name, "Clicked_Popup");
     EXPECT_EQ(Analytics::loggedEvents()[1].parameters, (AnyMap{{"why", "test"}}));
     EXPECT_EQ(Analytics(options(config.dataFolder, "")).queuedCount(), 2u);
+}
+
+TEST_F(AnalyticsTest, PastItsBoundTheQueueKeepsTheNewestEventsAndSaysHowManyWent) {
+    const auto folder = freshFolder("queue");
+    auto o = options(folder, "");
+    o.maxQueueBytes = 8 * 1024;
+    o.trimmedQueueBytes = 4 * 1024;
+    ::testing::internal::CaptureStderr();
+    {
+        Analytics analytics(o);
+        for (int i = 0; i < 400; ++i) analytics.log("numbered", {{"i", i}});
+        ASSERT_TRUE(waitFor([&] {
+            return std::filesystem::file_size(Analytics::queuePath(folder)) <= o.maxQueueBytes;
+        }));
+    }
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("oldest events were dropped"), std::string::npos) << said;
+
+    // What is left is the newest run of events, none torn, ending with the last one logged.
+    Collector collector;
+    TestHttpServer host(collector.handler());
+    Analytics online(options(folder, host.url()));
+    ASSERT_TRUE(waitFor([&] { return online.queuedCount() == 0; }));
+    auto events = collector.acceptedEvents();
+    ASSERT_GT(events.size(), 10u);
+    ASSERT_LT(events.size(), 400u);
+    for (size_t k = 0; k < events.size(); ++k)
+        EXPECT_EQ(events[k]["parameters"]["i"], Any(static_cast<int>(400 - events.size() + k)));
+}
+
+TEST_F(AnalyticsTest, AMarkOfAReplacedQueueSendsAgainRatherThanSkipping) {
+    const auto folder = freshFolder("queue");
+    const std::string queue = Analytics::queuePath(folder);
+    auto line = [](const std::string& id) {
+        return "{\"id\":\"" + id + "\",\"name\":\"n\",\"parameters\":{},\"timestamp\":1}\n";
+    };
+    ASSERT_TRUE(FileSystem::writeFileAtomically(queue, line("a-1") + line("a-2")));
+    {
+        Collector collector;
+        TestHttpServer host(collector.handler());
+        auto o = options(folder, host.url());
+        o.batchSize = 1;
+        Analytics analytics(o);
+        ASSERT_TRUE(waitFor([&] { return analytics.queuedCount() == 0; }));
+    }
+    // A compaction killed before it wrote its mark leaves the mark of the old file, and the new
+    // file may even get the old one's inode number back: its events are all still to be sent.
+    std::string mark;
+    ASSERT_TRUE(FileSystem::readFile(Analytics::markPath(folder), mark));
+    for (const std::string& replaced :
+         {line("b-1") + line("b-2") + line("b-3"), line("a-2") + line("a-1") + line("b-3")}) {
+        ASSERT_TRUE(FileSystem::writeFileAtomically(queue, replaced));
+        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 3u) << replaced;
+    }
+    // A mark past the end, or one that is no mark, is as good as none.
+    for (const std::string garbage : {"999999999 999999999\n", "garbage", ""}) {
+        ASSERT_TRUE(FileSystem::writeFileAtomically(Analytics::markPath(folder), garbage));
+        EXPECT_EQ(Analytics(options(folder, "")).queuedCount(), 3u) << garbage;
+    }
 }

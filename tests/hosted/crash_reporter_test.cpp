@@ -36,14 +36,15 @@ CrashReporter::Options reporterOptions(const std::string& folder,
     return o;
 }
 
-// Runs crash() in a child with the reporter started; the child's stderr is dropped (a
-// sanitizer's handler, next in line after ours, writes its own account there).
-void crashInChild(const std::string& folder, const std::function<void()>& crash) {
+// Runs crash() in a child with the reporter started; the child's stderr goes to errors (a
+// sanitizer's handler, next in line after ours, writes its own account there too).
+void crashInChild(const std::string& folder, const std::function<void()>& crash,
+                  const std::string& errors = "/dev/null") {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDERR_FILENO);
+        int out = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDERR_FILENO);
         CrashReporter::shared().start(reporterOptions(folder));
         // On a thread of its own, out of reach of the test framework's exception catching,
         // so an exception really goes uncaught.
@@ -81,7 +82,16 @@ TEST_F(CrashReporterTest, EachFatalCauseLeavesOneReportWithCauseStackAndVersion)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto folder = freshFolder(c.what);
-        crashInChild(folder, c.crash);
+        const auto errors = folder + ".stderr";
+        crashInChild(folder, c.crash, errors);
+        if (std::string(c.what) == "uncaught exception") {
+            // Whoever started the program sees why it stopped, not only the collector.
+            std::string said;
+            FileSystem::readFile(errors, said);
+            EXPECT_NE(said.find("velmoras: uncaught exception: the deck ran out of cards"),
+                      std::string::npos)
+                << said;
+        }
         auto reports = [&] {
             std::vector<std::string> found;
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {

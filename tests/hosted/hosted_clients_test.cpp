@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/Bundle.h"
+#include "foundation/Console.h"
 #include "hosted/CollectionReference.h"
 #include "hosted/Firestore.h"
 #include "hosted/HostedConfiguration.h"
@@ -277,10 +278,41 @@ TEST(HostedConfigurationTest, ReadsTheResourceAndResolvesBundleAddresses) {
     EXPECT_EQ(config->timeoutSeconds, 3);
     EXPECT_EQ(config->connectTimeoutSeconds, 5);
 
-    for (const char* bad : {"[]", "{\"database\": 4}", "{\"timeoutSeconds\": 0}",
-                            "{\"timeoutSeconds\": \"5\"}", "{"}) {
+    for (const char* bad : {"[]", "{\"database\": 4}", "{\"timeoutSeconds\": \"5\"}", "{",
+                            "{\"timeoutSeconds\": 1e999}"}) {
         EXPECT_FALSE(HostedConfiguration::fromJSON(bad, "/b", error)) << bad;
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(HostedConfigurationTest, NumbersOutsideTheirRangeAreBroughtIntoItWithAConsoleLine) {
+    struct Case {
+        const char* json;
+        double HostedConfiguration::*field;
+        double expected;
+        bool said;
+    };
+    const std::vector<Case> cases = {
+        {R"({"timeoutSeconds": 1e16})", &HostedConfiguration::timeoutSeconds, 600, true},
+        {R"({"timeoutSeconds": 0})", &HostedConfiguration::timeoutSeconds, 0.5, true},
+        {R"({"timeoutSeconds": -3})", &HostedConfiguration::timeoutSeconds, 0.5, true},
+        {R"({"timeoutSeconds": 42})", &HostedConfiguration::timeoutSeconds, 42, false},
+        {R"({"connectTimeoutSeconds": 1e300})", &HostedConfiguration::connectTimeoutSeconds, 60,
+         true},
+        {R"({"retryDelaySeconds": 1e300})", &HostedConfiguration::retryDelaySeconds, 3600, true},
+        {R"({"retryDelaySeconds": 0.001})", &HostedConfiguration::retryDelaySeconds, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        Console::clear();
+        std::string error;
+        auto config = HostedConfiguration::fromJSON(c.json, "/b", error);
+        ASSERT_TRUE(config) << error;
+        EXPECT_EQ((*config).*c.field, c.expected);
+        ASSERT_EQ(Console::lines().size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_NE(Console::lines()[0].line.find("outside"), std::string::npos);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "coregraphics/CGContext.h"
 #include "foundation/Bundle.h"
@@ -73,6 +74,40 @@ TEST_F(ImageTest, ADamagedFileGivesNoImageAndSaysWhy) {
     EXPECT_EQ(empty.size(), (CGSize{0, 0}));
     // A pattern of an empty image paints nothing.
     EXPECT_FALSE(UIColor(std::make_shared<UIImage>()).isPattern());
+}
+
+// Only a PNG's header: the size it declares is judged before any decoding.
+std::vector<uint8_t> pngHeader(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                  0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    for (uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
+    bytes.insert(bytes.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return bytes;
+}
+
+TEST_F(ImageTest, APictureTooLargeToDecodeIsRefusedWithALineAndShowsNothing) {
+    struct Case {
+        uint32_t width, height;
+        bool refused;
+    } cases[] = {
+        {20000, 20000, true}, {4097, 4096, true}, {16385, 1, true},
+        {4096, 4096, false},  {16384, 1, false},  // within the limits: the decoder judges the rest
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto header = pngHeader(c.width, c.height);
+        std::ofstream(root / "images" / "huge.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
+        Console::clear();
+        EXPECT_EQ(UIImage::contentsOfFile((root / "images" / "huge.png").string()), nullptr);
+        ASSERT_EQ(Console::lines().size(), 1u);
+        EXPECT_EQ(Console::lines()[0].line.find("past the limit") != std::string::npos, c.refused)
+            << Console::lines()[0].line;
+        std::string error;
+        EXPECT_EQ(CGImage::fromPNGData(header, 1, &error), nullptr);
+        EXPECT_EQ(error.find("past the limit") != std::string::npos, c.refused) << error;
+    }
 }
 
 TEST_F(ImageTest, ContentModesPlaceTheImage) {

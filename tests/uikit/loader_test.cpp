@@ -299,7 +299,11 @@ TEST_F(LoaderTest, EveryFaultOfAFileIsReportedWithTheFileThePlaceAndTheName) {
     };
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"{\n  \"owner\": \"TinyOwner\",\n  \"view\": {\"class\": \"UIView\" \"subviews\": []}\n}",
-         {"Broken.json: line 3:", "after the key 'class'"}},
+         {"Broken.json: line 3, column 39:", "after the key 'class'"}},
+        {"{\"owner\": \"TinyOwner\",\n \"view\": {\"class\": \"UIView\", \"alpha\": 1e999}}",
+         {"Broken.json: line 2, column", "number overflow", "1e999", "after the key 'alpha'"}},
+        {std::string(300, '[') + std::string(300, ']'),
+         {"Broken.json: line 1, column 257:", "nested deeper than 256 levels"}},
         {file(R"(, {"class": "UILabe"})"),
          {"Broken.json: /view/subviews/1/class:", "unknown class 'UILabe'"}},
         {file(R"(, {"class": "UILabel", "txet": "hi"})"),

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
+#include "foundation/Bundle.h"
+#include "foundation/Console.h"
 #include "uikit/FontLibrary.h"
 #include "uikit/NSMutableAttributedString.h"
 #include "uikit/NSMutableParagraphStyle.h"
@@ -55,6 +59,36 @@ TEST_F(TextTest, FontsAreTheBundlesFacesOrAliasesAndNothingElse) {
         EXPECT_EQ(again->familyName(), font->familyName());
     }
     EXPECT_GT(UIFont::systemFont(17)->lineHeight(), 17);
+}
+
+// A bundle whose rounded face is missing: the aliases for it draw with the sans font, and the
+// console says so once for each, rather than the text going without a font.
+TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
+    namespace fs = std::filesystem;
+    const fs::path bundle =
+        fs::temp_directory_path() / ("velmoras-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(bundle / "fonts");
+    const fs::path shipped = fs::path(VELMORAS_BUNDLE_DIR) / "fonts";
+    for (const char* file :
+         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "Comfortaa-Regular.ttf", "aliases.json"})
+        fs::copy_file(shipped / file, bundle / "fonts" / file,
+                      fs::copy_options::overwrite_existing);
+    Console::clear();
+    Bundle::setMainBundlePath(bundle.string());
+    for (const char* name : {"SFProRounded-Bold", "SFProRounded-Semibold"}) {
+        auto font = UIFont::named(name, 17);
+        ASSERT_TRUE(font) << name;
+        EXPECT_EQ(font->familyName(), "DejaVu Sans") << name;
+    }
+    EXPECT_EQ(UIFont::named("SFProRounded-Regular", 17)->familyName(), "Comfortaa");
+    size_t said = 0;
+    for (const auto& line : Console::lines())
+        if (line.line.find("Comfortaa-Bold.ttf is not in the bundle; it draws with DejaVu Sans") !=
+            std::string::npos)
+            ++said;
+    EXPECT_EQ(said, 2u) << "one line for each alias of the missing face";
+    Bundle::setMainBundlePath(VELMORAS_BUNDLE_DIR);
+    fs::remove_all(bundle);
 }
 
 TEST_F(TextTest, OnlyTheBundlesFontsAreVisible) {
