@@ -209,7 +209,7 @@ TEST_F(ImageLoaderTest, EachFailureCompletesOnceWithNoneAndOneConsoleLine) {
         {"garbage", URL::fromString(server.url() + "/garbage.png"), HostedError::Code::badReply,
          "not a PNG"},
         {"too large a body", URL::fromString(server.url() + "/huge.png"),
-         HostedError::Code::unreachable, "larger than 65536 bytes"},
+         HostedError::Code::unreachable, "larger than the limit of 65536 bytes"},
         {"too many pixels", URL::fromString(server.url() + "/wide.png"),
          HostedError::Code::badReply, "3000 x 10"},
         {"time-out", URL::fromString(server.url() + "/silent.png"), HostedError::Code::unreachable,
