@@ -16,12 +16,13 @@ struct BackendEvent {
         touchDown,
         touchMove,
         touchUp,
-        wheel,        // dx, dy in points
-        keyDown,      // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a letter
+        wheel,    // dx, dy in points
+        keyDown,  // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a
+                  // letter
         keyUp,
-        textInput,    // text: UTF-8
+        textInput,  // text: UTF-8
         quit,
-        focusLost,    // the window lost focus or was minimised
+        focusLost,  // the window lost focus or was minimised
         focusGained,
         appearanceChanged,  // text: "light" or "dark"
     };
@@ -33,8 +34,15 @@ struct BackendEvent {
     int64_t finger = 0;
 };
 
+// A rectangle of a frame, in its pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct AccelerometerSample {
-    double x = 0, y = 0, z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
+    double x = 0, y = 0,
+           z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
 };
 
 class Backend {
@@ -48,10 +56,18 @@ public:
     virtual std::string name() const = 0;
 
     // Window. Sizes in points; scale is the device profile's pixels per point.
-    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) = 0;
+    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints,
+                            double scale) = 0;
     virtual void resizeWindow(int widthPoints, int heightPoints) = 0;
     // Premultiplied ARGB32 pixels (Cairo's image format) at the profile's scale.
     virtual void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) = 0;
+    // The same frame where only the dirty rectangles changed since the last present of the
+    // same size; a backend may upload just those. The default presents the whole frame.
+    virtual void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                              const std::vector<PixelRect>& dirty) {
+        (void)dirty;
+        present(pixels, widthPx, heightPx, stridePx);
+    }
     virtual std::vector<BackendEvent> pollEvents() = 0;
     // Sleeps until an event arrives, wake() is called or the timeout passes.
     virtual void waitEvents(std::optional<double> timeoutSeconds) = 0;

@@ -11,10 +11,10 @@
 #include "foundation/URL.h"
 #include "uikit/EventDispatch.h"
 #include "uikit/UIDevice.h"
+#include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UITouch.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
@@ -38,7 +38,9 @@ ViewRenderer& renderer() {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
+std::shared_ptr<UIApplication> UIApplication::shared() {
+    return sharedApp();
+}
 
 UIApplicationDelegate* UIApplication::delegate() const {
     return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
@@ -88,10 +90,12 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
 
     auto& backend = Backend::current();
     backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
-    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaiter(
+        [](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
-        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+        if (auto a = UIApplication::shared())
+            a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
     });
 
     // The window comes from the main interface file's initial scene before the delegate runs.
@@ -107,13 +111,14 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     app->scene_->window = app->window_;
     app->scene_->activationState = UISceneActivationState::foregroundInactive;
 
-    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
-        auto a = weak.lock();
-        if (!a) return;
-        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-        if (a->window_) a->window_->layoutIfNeeded();
-        if (Backend::current().name() != "headless") a->renderIfNeeded();
-    });
+    app->turnObserver_ =
+        RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+            auto a = weak.lock();
+            if (!a) return;
+            for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+            if (a->window_) a->window_->layoutIfNeeded();
+            if (Backend::current().name() != "headless") a->renderIfNeeded();
+        });
 
     app->delegate()->application(*app, AnyMap{});
     // The window is shown only once launching has finished.
@@ -143,9 +148,12 @@ bool schemeAllowed(const std::string& url) {
 }
 }  // namespace
 
-bool UIApplication::canOpenURL(const std::string& url) const { return schemeAllowed(url); }
+bool UIApplication::canOpenURL(const std::string& url) const {
+    return schemeAllowed(url);
+}
 
-void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
+void UIApplication::open(const std::string& url, const AnyMap&,
+                         std::function<void(bool)> completionHandler) {
     bool ok = false;
     if (schemeAllowed(url)) {
         opened_.push_back({RunLoop::main().now(), url});
@@ -153,7 +161,8 @@ void UIApplication::open(const std::string& url, const AnyMap&, std::function<vo
     } else {
         Console::print("Refused to open a link with an unsupported scheme: " + url);
     }
-    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+    if (completionHandler)
+        DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
 void UIApplication::performShortcut(const std::string& type) {
@@ -163,7 +172,9 @@ void UIApplication::performShortcut(const std::string& type) {
     }
     // A quick action picked from the desktop need not be installed yet; the platform hands the
     // delegate the item by its type.
-    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (!item)
+        item =
+            std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
     if (auto d = delegate()) d->application(*this, item, [](bool) {});
 }
 
@@ -249,7 +260,8 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             becomeActive();
             break;
         case T::appearanceChanged:
-            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark
+                                           : UIUserInterfaceStyle::light);
             break;
     }
     frameDirty_ = true;
@@ -295,7 +307,8 @@ void UIApplication::renderIfNeeded() {
     auto scale = UIScreen::main()->scale();
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
-        Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+        Backend::current().presentDirty(img->data(), img->width(), img->height(),
+                                        img->bytesPerRow() / 4, renderer().damage());
     }
 }
 
@@ -322,16 +335,18 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
                 "  --device      the screen to pretend to be: %s (default: %s)\n"
                 "  --appearance  the system appearance at start\n"
-                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
-                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. "
+                "delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling "
+                "(pass),\n"
                 "      Escape closes a sheet\n",
                 DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
             return 0;
         }
         if (auto v = value("--device")) {
             if (!DeviceProfile::named(*v)) {
-                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
-                             DeviceProfile::nameList().c_str());
+                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n",
+                             v->c_str(), DeviceProfile::nameList().c_str());
                 return 2;
             }
             options.deviceProfile = *v;
@@ -340,7 +355,8 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
                 return 2;
             }
-            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+            options.appearance =
+                *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
         } else if (auto v = value("--shortcut")) {
             options.shortcutType = *v;
         } else {

@@ -26,6 +26,8 @@ public:
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(const CGSize& size) const override;
     void draw(CGContext& context, const CGRect& rect) override;
+    // An aspect-filled picture stands out of the bounds unless the view clips.
+    CGRect drawingBounds() const override;
 
 private:
     std::shared_ptr<UIImage> image_;

@@ -147,8 +147,15 @@ public:
     // Draws the content in the view's own coordinates, after the background and before the
     // subviews. UIGraphicsGetCurrentContext() answers the same context meanwhile.
     virtual void draw(CGContext& context, const CGRect& rect);
+    // Where draw() may paint, in the view's own coordinates: the bounds unless the content
+    // reaches past them (a label's text taller than the label). The renderer's damage
+    // tracking redraws this area when the view changes.
+    virtual CGRect drawingBounds() const { return bounds_; }
     // True when this view or anything below it changed since the renderer last drew it.
     bool hasChangesToRender() const { return subtreeChanged_; }
+    // What this view and its subviews covered in the last frame drawn, in the root's
+    // coordinates; empty when nothing of them showed.
+    const CGRect& renderedExtent() const { return renderedExtent_; }
     // For the renderer: forget the changes of this view and everything below it.
     void clearChangesToRender();
 
@@ -186,6 +193,7 @@ public:
 
 private:
     friend class CALayer;
+    friend class ViewRenderer;  // reads the change flags and keeps the drawn extent
     void detachFromSuperview();
     void attach(const std::shared_ptr<UIView>& view, size_t index);
     static void notifyWindowChange(UIView& view, const std::shared_ptr<UIWindow>& before);
@@ -208,4 +216,7 @@ private:
     bool needsLayout_ = true;                     // a new view lays out once
     bool changed_ = true;                         // this view must be drawn again
     bool subtreeChanged_ = true;                  // it or a descendant must be drawn again
+    // What this view and its subviews covered in the last frame, in the root's coordinates:
+    // the old place a change must repaint.
+    CGRect renderedExtent_;
 };

@@ -10,7 +10,8 @@
 //   screen saver; SDL_mixer audio with one free channel per sound and playback handles that a
 //   later sound on the same channel cannot be stopped through; rumble on the first game
 //   controller that can; links through SDL_OpenURL; the accelerometer from a device sensor, else
-//   from a game controller's motion sensor; keys held, for the keyboard tilt.
+//   from a game controller's motion sensor; keys held, for the keyboard tilt; frames uploaded
+//   by their dirty rectangles only.
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
 //   SDL does not know as game controllers; sensors attached after start (SDL has no event).
@@ -24,7 +25,7 @@
 #include "backend/Backend.h"
 
 class SDLBackend : public Backend {
-  public:
+public:
     // What the window really is on this desktop; for logs and the smoke tests.
     struct WindowInfo {
         int windowWidth = 0, windowHeight = 0;      // in the desktop's screen coordinates
@@ -48,6 +49,9 @@ class SDLBackend : public Backend {
                     double scale) override;
     void resizeWindow(int widthPoints, int heightPoints) override;
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
+    // Uploads only the dirty rectangles into the kept frame texture (all of it for a new size).
+    void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                      const std::vector<PixelRect>& dirty) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
     // user, x and y the pointer in points.
     std::vector<BackendEvent> pollEvents() override;
@@ -66,7 +70,7 @@ class SDLBackend : public Backend {
     std::optional<AccelerometerSample> readAccelerometer() override;
     bool isKeyDown(const std::string& key) override;
 
-  private:
+private:
     friend class SDLBackendTestApi;
     struct State;
     std::unique_ptr<State> s_;  // every SDL object and handle table
@@ -81,7 +85,7 @@ AccelerometerSample accelerometerSampleFromSDL(double x, double y, double z);
 // Raw SDL input for the smoke tests, which may not include SDL headers. Positions are in the
 // window's screen coordinates; finger positions are 0..1 across the window, as SDL gives them.
 class SDLBackendTestApi {
-  public:
+public:
     enum class FingerPhase { down, move, up };
     enum class WindowChange { focusLost, focusGained, minimized, restored };
 
@@ -93,6 +97,6 @@ class SDLBackendTestApi {
     // The colour (0xAARRGGBB) at the centre of the drawable after drawing the last frame.
     uint32_t drawnCentrePixel();
 
-  private:
+private:
     SDLBackend& backend_;
 };
