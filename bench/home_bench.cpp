@@ -1,9 +1,10 @@
-// The home screen's category grid on the default phone at 3x: one scrolling frame, a scroll of
-// 40 points (one wheel notch) followed by the render of the whole window.
+// The home screen's category grid on the default phone at 1x and 2x: one scrolling frame, a
+// scroll of 40 points (one wheel notch), the redraw of what it damaged and the present on the
+// SDL backend, measured beside a full-frame blit of the same size (see FrameTiming.h).
 //
-// Arg 0: a wheel event through the application, as the desktop delivers it (hit test, the
+// wheel:1: a wheel event through the application, as the desktop delivers it (hit test, the
 // innermost scroll view that can move, layout of the cells that come into view).
-// Arg 1: the content offset set directly, then layout and render.
+// wheel:0: the content offset set directly, then layout and render.
 // The grid goes down notch by notch and turns back at either end.
 //
 // Memory at rest on the home screen is a whole-process figure: see startup_bench.
@@ -13,13 +14,15 @@
 #include <algorithm>
 
 #include "BenchSupport.h"
+#include "FrameTiming.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/ViewRenderer.h"
 
 namespace {
 
-void BM_HomeGridScrollFrame3x(benchmark::State& state) {
-    const bool wheel = state.range(0) == 0;
+void BM_HomeGridScrollFrame(benchmark::State& state) {
+    const bool wheel = state.range(0) == 1;
+    const double scale = static_cast<double>(state.range(1));
     Driver driver;
     benchsupport::openHome(driver);
     auto grid = std::dynamic_pointer_cast<UICollectionView>(driver.find("collThems"));
@@ -30,8 +33,15 @@ void BM_HomeGridScrollFrame3x(benchmark::State& state) {
         return;
     }
     const CGRect onWindow = grid->convert(grid->bounds(), window.get());
+    const CGRect b = window->bounds();
+    benchsupport::FrameTiming timing(static_cast<int>(b.width()), static_cast<int>(b.height()),
+                                     scale);
+    if (!timing.opened()) {
+        state.SkipWithError("no offscreen SDL window to present to");
+        return;
+    }
     ViewRenderer renderer;
-    renderer.render(*window, 3);
+    renderer.render(*window, scale);
 
     double step = 40;  // points down the content
     int turnsBack = 0;
@@ -50,18 +60,22 @@ void BM_HomeGridScrollFrame3x(benchmark::State& state) {
         return grid->contentOffset().y != before;
     };
     for (auto _ : state) {
-        if (!scroll()) {
-            step = -step;
-            ++turnsBack;
-            scroll();
-        }
-        window->layoutIfNeeded();
-        benchmark::DoNotOptimize(renderer.render(*window, 3));
+        timing.measure(state, *window, renderer, [&] {
+            if (!scroll()) {
+                step = -step;
+                ++turnsBack;
+                scroll();
+            }
+        });
     }
-    state.counters["frames_drawn"] = renderer.framesDrawn() - 1;
+    timing.report(state, renderer);
     state.counters["turns_back"] = turnsBack;
     state.counters["range_pt"] = grid->maximumContentOffset().y - grid->minimumContentOffset().y;
 }
-BENCHMARK(BM_HomeGridScrollFrame3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeGridScrollFrame)
+    ->ArgNames({"wheel", "scale"})
+    ->ArgsProduct({{1, 0}, {1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -123,7 +123,7 @@ private:
     std::list<Held> recent_;
     std::unordered_map<std::string, Entry> byKey_;
     size_t bytes_ = 0;
-    size_t limit_ = 32u << 20;  // a few screens of pictures at 3x
+    size_t limit_ = 16u << 20;  // a round's worth of cards at 2x, half a round's at 3x
     size_t insertions_ = 0;
 };
 
