@@ -182,7 +182,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
         return false;
     }
     bool sameTarget = image_ && image_->width() == w && image_->height() == h && scale_ == scale;
-    if (sameTarget && !root.hasChangesToRender()) return false;
+    if (tracking_ && sameTarget && !root.hasChangesToRender()) return false;
     // The root's own place moves every pixel of the frame.
     const bool full = !sameTarget || !tracking_ || root.changed_ || b != rootBounds_;
     if (!sameTarget) {
@@ -193,7 +193,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     rootBounds_ = b;
 
     std::vector<CGRect> changedAreas;
-    collectDamage(root, CGAffineTransform::identity(), b, full, changedAreas);
+    if (tracking_) collectDamage(root, CGAffineTransform::identity(), b, full, changedAreas);
     damage_.clear();
     if (full) {
         damage_.push_back({0, 0, w, h});
@@ -206,7 +206,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
             if (x1 > x0 && y1 > y0) addMerged(damage_, {x0, y0, x1 - x0, y1 - y0});
         }
     }
-    root.clearChangesToRender();
+    if (tracking_) root.clearChangesToRender();
     lastFull_ = full;
     if (damage_.empty()) return false;  // the changes were all out of sight
 
@@ -275,6 +275,7 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
 
 bool renderViewToPNG(UIView& view, const std::string& path, double scale, std::string* error) {
     ViewRenderer renderer;
+    renderer.setDamageTracking(false);  // the window's own renderer must still see the changes
     renderer.render(view, scale);
     if (!renderer.image()) {
         if (error) *error = "the view has no area to draw";

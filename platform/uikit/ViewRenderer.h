@@ -6,7 +6,8 @@
 // content and subviews when it masks to bounds; alpha below 1 draws the view through a group.
 //
 // A frame is drawn only when something in the tree changed since the last one (or the size or
-// scale changed); otherwise render() keeps the previous pixels and answers false.
+// scale changed); otherwise render() keeps the previous pixels and answers false. (Without
+// damage tracking every call draws.)
 //
 // Damage: each view remembers what it and its subviews covered in the last frame (in the
 // root's coordinates, transforms and clipping ancestors included). A view that changed
@@ -34,7 +35,9 @@ public:
     bool render(UIView& root, double scale = 0);
     // Forgets the last frame, so the next render() draws everything.
     void invalidate() { image_.reset(); }
-    // Off: every frame with a change is drawn whole (the reference damage tracking must match).
+    // Off: every render() draws the whole frame and leaves the views' records of change and
+    // extent alone, so a picture taken on the side (a screenshot, a reference frame) hides no
+    // change from the renderer that shows the window. Only one tracking renderer per tree.
     void setDamageTracking(bool on) { tracking_ = on; }
 
     const CGImageRef& image() const { return image_; }
