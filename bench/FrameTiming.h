@@ -21,13 +21,18 @@ namespace benchsupport {
 
 class FrameTiming {
 public:
-    // widthPt, heightPt: the window in points; scale: frame pixels per point.
-    FrameTiming(int widthPt, int heightPt, double scale) : scale_(scale) {
+    // For frames of the window at the scale (frame pixels per point).
+    FrameTiming(const UIView& window, double scale) : scale_(scale) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        opened_ = sdl_.openWindow("frame bench", static_cast<int>(widthPt * scale),
-                                  static_cast<int>(heightPt * scale), 1);
+        const CGRect b = window.bounds();
+        opened_ = sdl_.openWindow("frame bench", static_cast<int>(b.width() * scale),
+                                  static_cast<int>(b.height() * scale), 1);
     }
-    bool opened() const { return opened_; }
+    // False, with the benchmark skipped, when there is no window to present to.
+    bool opened(benchmark::State& state) const {
+        if (!opened_) state.SkipWithError("no offscreen SDL window to present to");
+        return opened_;
+    }
 
     // One iteration: the game's frame after `change`, then the reference. Sets the iteration
     // time to the game's frame.

@@ -33,13 +33,8 @@ void BM_HomeGridScrollFrame(benchmark::State& state) {
         return;
     }
     const CGRect onWindow = grid->convert(grid->bounds(), window.get());
-    const CGRect b = window->bounds();
-    benchsupport::FrameTiming timing(static_cast<int>(b.width()), static_cast<int>(b.height()),
-                                     scale);
-    if (!timing.opened()) {
-        state.SkipWithError("no offscreen SDL window to present to");
-        return;
-    }
+    benchsupport::FrameTiming timing(*window, scale);
+    if (!timing.opened(state)) return;
     ViewRenderer renderer;
     renderer.render(*window, scale);
 

@@ -21,14 +21,7 @@ namespace {
 constexpr int kCategoriesInView = 6;  // the first rows of the home grid, without scrolling
 
 bool playOneRound(Driver& driver, int category, double& z) {
-    driver.tap("item:" + std::to_string(category));
-    driver.wait(1);
-    driver.runScript("tap \"START\"\n");
-    driver.wait(1);
-    driver.tap("lblTapToContinue");
-    driver.wait(6);
-    auto round = std::dynamic_pointer_cast<GameVC>(driver.topScreen());
-    if (!round) return false;
+    if (!benchsupport::playRoundToFirstCard(driver, category)) return false;
     // Answer one card every two seconds until the results screen is up.
     for (int i = 0; i < 60 && std::dynamic_pointer_cast<GameVC>(driver.topScreen()); ++i) {
         z = 0.8;

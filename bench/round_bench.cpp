@@ -136,13 +136,8 @@ void BM_RoundFrame(benchmark::State& state) {
     }
     if (!clock) driver.tilt(0.8, 0.05);  // the feedback: green screen, the title showing
     auto window = driver.application()->keyWindow();
-    const CGRect b = window->bounds();
-    benchsupport::FrameTiming timing(static_cast<int>(b.width()), static_cast<int>(b.height()),
-                                     scale);
-    if (!timing.opened()) {
-        state.SkipWithError("no offscreen SDL window to present to");
-        return;
-    }
+    benchsupport::FrameTiming timing(*window, scale);
+    if (!timing.opened(state)) return;
     ViewRenderer renderer;
     renderer.render(*window, scale);
     UILabel& label = clock ? *round->lblTime : *round->lblMainTitle;
