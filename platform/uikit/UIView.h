@@ -8,7 +8,9 @@
 // Drawing is done by ViewRenderer: background (solid or pattern colour tiled from the view's
 // origin, with the layer's corner radius), draw(), subviews in order, then the border; alpha by
 // groups, transforms about the centre. Every visual change marks the view and its ancestors as
-// changed, so a renderer can skip a frame in which nothing changed.
+// changed, so a renderer can skip a frame in which nothing changed and redraw only where the
+// changed views were and are (see ViewRenderer); a subclass whose draw() paints past its bounds
+// says where in drawingBounds().
 //
 // Layout: setNeedsLayout() marks a view; layoutIfNeeded() (the run loop calls it on the root
 // every turn through the window) calls layoutSubviews() top-down on every marked view. A change

@@ -62,6 +62,9 @@ TEST(DamageScreensTest, EveryFrameOfARoadMatchesAFullRedraw) {
         for (double t = 0; t < seconds - 1e-9; t += step) {
             app.wait(step);
             check(moment);
+            // One picture from the middle of each stretch, for review.
+            if (t < seconds / 4 && t + step >= seconds / 4)
+                shown.image()->writePNG(testOutputPath("damage-" + moment + "-mid.png"));
         }
     };
 
