@@ -150,7 +150,7 @@ void BM_RoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundFrame)
     ->ArgNames({"clock", "scale"})
-    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -104,6 +104,8 @@ namespace {
 
 // Antialiased edges and glyphs reach a little past a view's bounds.
 constexpr CGFloat kExtentMargin = 1;
+// Damage above this share of the frame is drawn as a whole frame.
+constexpr double kWholeFrameShare = 0.6;
 // Past this many separate rectangles the damage is drawn as their bounding box.
 constexpr size_t kMaxDamageRects = 8;
 
@@ -184,7 +186,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     bool sameTarget = image_ && image_->width() == w && image_->height() == h && scale_ == scale;
     if (tracking_ && sameTarget && !root.hasChangesToRender()) return false;
     // The root's own place moves every pixel of the frame.
-    const bool full = !sameTarget || !tracking_ || root.changed_ || b != rootBounds_;
+    bool full = !sameTarget || !tracking_ || root.changed_ || b != rootBounds_;
     if (!sameTarget) {
         image_ = CGImage::create(w, h, scale);
         scale_ = scale;
@@ -204,6 +206,13 @@ bool ViewRenderer::render(UIView& root, double scale) {
             int x1 = std::min(w, static_cast<int>(std::ceil((r.maxX() - b.minX()) * scale)));
             int y1 = std::min(h, static_cast<int>(std::ceil((r.maxY() - b.minY()) * scale)));
             if (x1 > x0 && y1 > y0) addMerged(damage_, {x0, y0, x1 - x0, y1 - y0});
+        }
+        // Most of the frame: drawing it whole in place costs less than the scratch and copy.
+        double area = 0;
+        for (const auto& p : damage_) area += double(p.width) * p.height;
+        if (area > kWholeFrameShare * w * h) {
+            full = true;
+            damage_ = {{0, 0, w, h}};
         }
     }
     if (tracking_) root.clearChangesToRender();

@@ -40,13 +40,16 @@ TEST(DamageScreensTest, EveryFrameOfARoadMatchesAFullRedraw) {
     ASSERT_TRUE(window);
 
     ViewRenderer shown;  // the one renderer that follows the window, as the program's does
-    int frame = 0, partial = 0;
+    int frame = 0;
     auto check = [&](const std::string& moment) {
         SCOPED_TRACE(moment);
         window->layoutIfNeeded();
         if (!shown.render(*window, 2)) return;
         ++frame;
-        partial += !shown.lastFrameWasFull();
+        // The countdown and the clock change small parts of the screen.
+        if (moment == "round-counting") {
+            EXPECT_FALSE(shown.lastFrameWasFull()) << frame;
+        }
         ViewRenderer full;
         full.setDamageTracking(false);
         ASSERT_TRUE(full.render(*window, 2));
@@ -100,7 +103,6 @@ TEST(DamageScreensTest, EveryFrameOfARoadMatchesAFullRedraw) {
     shown.image()->writePNG(testOutputPath("damage-round.png"));
 
     EXPECT_GT(frame, 20);
-    EXPECT_GT(partial, frame / 2);  // most frames redraw only a part
 }
 
 }  // namespace
