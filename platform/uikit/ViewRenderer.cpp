@@ -105,7 +105,7 @@ namespace {
 // Antialiased edges and glyphs reach a little past a view's bounds.
 constexpr CGFloat kExtentMargin = 1;
 // Damage above this share of the frame is drawn as a whole frame.
-constexpr double kWholeFrameShare = 0.6;
+constexpr double kWholeFrameShare = 0.9;
 // Past this many separate rectangles the damage is drawn as their bounding box.
 constexpr size_t kMaxDamageRects = 8;
 
