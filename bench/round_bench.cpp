@@ -10,9 +10,9 @@
 // between two samples waits for the next one).
 //
 // BM_RoundFrame: the landscape round window's frame after one label changed, the feedback
-// title (clock:0) or the round clock (clock:1), at 1x and 2x (3x for context): the change, the redraw of what it
-// damaged and the present on the SDL backend, measured beside a full-frame blit of the same
-// size (see FrameTiming.h).
+// title (clock:0) or the round clock (clock:1), at 1x and 2x (3x for context): the change, the
+// redraw of what it damaged and the present on the SDL backend, measured beside a full-frame blit
+// of the same size (see FrameTiming.h).
 
 #include <benchmark/benchmark.h>
 
