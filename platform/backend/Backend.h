@@ -16,13 +16,12 @@ struct BackendEvent {
         touchDown,
         touchMove,
         touchUp,
-        wheel,    // dx, dy in points
-        keyDown,  // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a
-                  // letter
+        wheel,        // dx, dy in points
+        keyDown,      // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a letter
         keyUp,
-        textInput,  // text: UTF-8
+        textInput,    // text: UTF-8
         quit,
-        focusLost,  // the window lost focus or was minimised
+        focusLost,    // the window lost focus or was minimised
         focusGained,
         appearanceChanged,  // text: "light" or "dark"
     };
@@ -41,8 +40,7 @@ struct PixelRect {
 };
 
 struct AccelerometerSample {
-    double x = 0, y = 0,
-           z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
+    double x = 0, y = 0, z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
 };
 
 class Backend {
@@ -56,8 +54,7 @@ public:
     virtual std::string name() const = 0;
 
     // Window. Sizes in points; scale is the device profile's pixels per point.
-    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints,
-                            double scale) = 0;
+    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) = 0;
     virtual void resizeWindow(int widthPoints, int heightPoints) = 0;
     // Premultiplied ARGB32 pixels (Cairo's image format) at the profile's scale.
     virtual void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) = 0;

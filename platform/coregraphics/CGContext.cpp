@@ -13,6 +13,17 @@ bool axisAligned(const cairo_matrix_t& m) {
     return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
 }
 
+// The picture as it lands on the device when drawn at this size in user space: its kept copy of
+// that many pixels, or the picture itself.
+CGImageRef atDeviceSize(const CGImageRef& image, CGFloat width, CGFloat height,
+                        const cairo_matrix_t& ctm) {
+    if (!axisAligned(ctm)) return image;
+    const long w = std::lround(width * ctm.xx), h = std::lround(height * ctm.yy);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return image;
+    auto copy = image->scaledCopy(static_cast<int>(w), static_cast<int>(h));
+    return copy ? copy : image;
+}
+
 }  // namespace
 
 CGContext::CGContext(const CGImageRef& target) : target_(target) {
@@ -99,13 +110,7 @@ void CGContext::setSource(const CGColorRef& color) {
     const CGFloat tileW = image->width() / image->scale(), tileH = image->height() / image->scale();
     cairo_matrix_t ctm;
     cairo_get_matrix(cr_, &ctm);
-    if (axisAligned(ctm)) {
-        const long w = std::lround(tileW * ctm.xx), h = std::lround(tileH * ctm.yy);
-        if (w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-            if (auto copy = image->scaledCopy(static_cast<int>(w), static_cast<int>(h)))
-                image = copy;
-        }
-    }
+    image = atDeviceSize(image, tileW, tileH, ctm);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(image->cairoSurface());
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
@@ -240,14 +245,7 @@ void CGContext::draw(const CGImageRef& image, const CGRect& in) {
     CGRect r = in.standardized();
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
-    CGImageRef source = image;
-    if (axisAligned(m)) {
-        const long w = std::lround(r.width() * m.xx), h = std::lround(r.height() * m.yy);
-        if (w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-            if (auto copy = image->scaledCopy(static_cast<int>(w), static_cast<int>(h)))
-                source = copy;
-        }
-    }
+    const CGImageRef source = atDeviceSize(image, r.width(), r.height(), m);
     cairo_save(cr_);
     cairo_translate(cr_, r.origin.x, r.origin.y);
     cairo_scale(cr_, r.width() / source->width(), r.height() / source->height());

@@ -11,10 +11,10 @@
 #include "foundation/URL.h"
 #include "uikit/EventDispatch.h"
 #include "uikit/UIDevice.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UITouch.h"
+#include "uikit/UIEvent.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
@@ -38,9 +38,7 @@ ViewRenderer& renderer() {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::shared() {
-    return sharedApp();
-}
+std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
 
 UIApplicationDelegate* UIApplication::delegate() const {
     return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
@@ -90,12 +88,10 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
 
     auto& backend = Backend::current();
     backend.openWindow("Velmoras", profile->widthPoints, profile->heightPoints, profile->scale);
-    RunLoop::main().setWaiter(
-        [](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
-        if (auto a = UIApplication::shared())
-            a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
     });
 
     // The window comes from the main interface file's initial scene before the delegate runs.
@@ -111,14 +107,13 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     app->scene_->window = app->window_;
     app->scene_->activationState = UISceneActivationState::foregroundInactive;
 
-    app->turnObserver_ =
-        RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
-            auto a = weak.lock();
-            if (!a) return;
-            for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-            if (a->window_) a->window_->layoutIfNeeded();
-            if (Backend::current().name() != "headless") a->renderIfNeeded();
-        });
+    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+        auto a = weak.lock();
+        if (!a) return;
+        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+        if (a->window_) a->window_->layoutIfNeeded();
+        if (Backend::current().name() != "headless") a->renderIfNeeded();
+    });
 
     app->delegate()->application(*app, AnyMap{});
     // The window is shown only once launching has finished.
@@ -148,12 +143,9 @@ bool schemeAllowed(const std::string& url) {
 }
 }  // namespace
 
-bool UIApplication::canOpenURL(const std::string& url) const {
-    return schemeAllowed(url);
-}
+bool UIApplication::canOpenURL(const std::string& url) const { return schemeAllowed(url); }
 
-void UIApplication::open(const std::string& url, const AnyMap&,
-                         std::function<void(bool)> completionHandler) {
+void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
     bool ok = false;
     if (schemeAllowed(url)) {
         opened_.push_back({RunLoop::main().now(), url});
@@ -161,8 +153,7 @@ void UIApplication::open(const std::string& url, const AnyMap&,
     } else {
         Console::print("Refused to open a link with an unsupported scheme: " + url);
     }
-    if (completionHandler)
-        DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
 void UIApplication::performShortcut(const std::string& type) {
@@ -172,9 +163,7 @@ void UIApplication::performShortcut(const std::string& type) {
     }
     // A quick action picked from the desktop need not be installed yet; the platform hands the
     // delegate the item by its type.
-    if (!item)
-        item =
-            std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
     if (auto d = delegate()) d->application(*this, item, [](bool) {});
 }
 
@@ -260,8 +249,7 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             becomeActive();
             break;
         case T::appearanceChanged:
-            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark
-                                           : UIUserInterfaceStyle::light);
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
             break;
     }
     frameDirty_ = true;
@@ -335,18 +323,16 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
                 "  --device      the screen to pretend to be: %s (default: %s)\n"
                 "  --appearance  the system appearance at start\n"
-                "  --shortcut    deliver a home-screen quick action after launch (e.g. "
-                "delete_app)\n"
-                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling "
-                "(pass),\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
                 "      Escape closes a sheet\n",
                 DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
             return 0;
         }
         if (auto v = value("--device")) {
             if (!DeviceProfile::named(*v)) {
-                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n",
-                             v->c_str(), DeviceProfile::nameList().c_str());
+                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
+                             DeviceProfile::nameList().c_str());
                 return 2;
             }
             options.deviceProfile = *v;
@@ -355,8 +341,7 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
                 return 2;
             }
-            options.appearance =
-                *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
         } else if (auto v = value("--shortcut")) {
             options.shortcutType = *v;
         } else {

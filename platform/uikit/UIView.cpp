@@ -333,9 +333,7 @@ UIView::OwnerLayoutHook& ownerLayoutHook() {
 }
 }  // namespace
 
-void UIView::setOwnerLayoutHook(OwnerLayoutHook hook) {
-    ownerLayoutHook() = std::move(hook);
-}
+void UIView::setOwnerLayoutHook(OwnerLayoutHook hook) { ownerLayoutHook() = std::move(hook); }
 
 void UIView::setConstraintLayoutPass(ConstraintLayoutPass pass) {
     constraintPass() = std::move(pass);

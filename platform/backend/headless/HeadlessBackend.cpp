@@ -18,9 +18,7 @@ Backend& Backend::current() {
     return *installed();
 }
 
-void Backend::install(std::unique_ptr<Backend> backend) {
-    installed() = std::move(backend);
-}
+void Backend::install(std::unique_ptr<Backend> backend) { installed() = std::move(backend); }
 
 bool HeadlessBackend::openWindow(const std::string& title, int widthPoints, int heightPoints,
                                  double scale) {
@@ -57,7 +55,6 @@ void HeadlessBackend::presentDirty(const uint8_t* pixels, int widthPx, int heigh
                         static_cast<size_t>(x1 - x0) * 4);
         }
     }
-    lastDirty = whole ? std::vector<PixelRect>{} : dirty;
     ++frameCount;
 }
 
@@ -95,9 +92,7 @@ int HeadlessBackend::loadSound(const std::string& path, std::string& error) {
     return handle;
 }
 
-void HeadlessBackend::freeSound(int sound) {
-    loaded_.erase(sound);
-}
+void HeadlessBackend::freeSound(int sound) { loaded_.erase(sound); }
 
 int HeadlessBackend::playSound(int sound, const std::string& name) {
     if (!loaded_.count(sound)) return 0;
@@ -116,9 +111,7 @@ void HeadlessBackend::stopPlayback(int playback) {
 
 // A recorded sound plays until it is stopped: the tests care about what was cut off, not
 // about the length of each file.
-bool HeadlessBackend::isPlaying(int playback) {
-    return playing_.count(playback) > 0;
-}
+bool HeadlessBackend::isPlaying(int playback) { return playing_.count(playback) > 0; }
 
 bool HeadlessBackend::rumble(double strength, double) {
     if (!hapticsAvailable) return false;

@@ -30,8 +30,7 @@ class HeadlessBackend : public Backend {
 public:
     std::string name() const override { return "headless"; }
 
-    bool openWindow(const std::string& title, int widthPoints, int heightPoints,
-                    double scale) override;
+    bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) override;
     void resizeWindow(int widthPoints, int heightPoints) override;
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
     // Copies the dirty rectangles into the kept frame, which stays whole.
@@ -69,7 +68,6 @@ public:
     std::string windowTitle;
     std::vector<uint8_t> lastFrame;
     int frameWidth = 0, frameHeight = 0, frameCount = 0;
-    std::vector<PixelRect> lastDirty;  // empty when the last present was the whole frame
     std::vector<RecordedSound> sounds;
     std::vector<RecordedHaptic> haptics;
     std::vector<RecordedURL> opened;

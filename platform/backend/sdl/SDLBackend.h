@@ -25,7 +25,7 @@
 #include "backend/Backend.h"
 
 class SDLBackend : public Backend {
-public:
+  public:
     // What the window really is on this desktop; for logs and the smoke tests.
     struct WindowInfo {
         int windowWidth = 0, windowHeight = 0;      // in the desktop's screen coordinates
@@ -70,7 +70,7 @@ public:
     std::optional<AccelerometerSample> readAccelerometer() override;
     bool isKeyDown(const std::string& key) override;
 
-private:
+  private:
     friend class SDLBackendTestApi;
     struct State;
     std::unique_ptr<State> s_;  // every SDL object and handle table
@@ -85,7 +85,7 @@ AccelerometerSample accelerometerSampleFromSDL(double x, double y, double z);
 // Raw SDL input for the smoke tests, which may not include SDL headers. Positions are in the
 // window's screen coordinates; finger positions are 0..1 across the window, as SDL gives them.
 class SDLBackendTestApi {
-public:
+  public:
     enum class FingerPhase { down, move, up };
     enum class WindowChange { focusLost, focusGained, minimized, restored };
 
@@ -97,6 +97,6 @@ public:
     // The colour (0xAARRGGBB) at the centre of the drawable after drawing the last frame.
     uint32_t drawnCentrePixel();
 
-private:
+  private:
     SDLBackend& backend_;
 };
