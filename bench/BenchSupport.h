@@ -54,21 +54,27 @@ inline void openHome(Driver& driver, const std::function<void()>& beforeLaunch =
     driver.wait(2);
 }
 
+// From the home screen, the round of the category at that place in the grid (1: the first)
+// with its first card on screen: the steps a player takes, as a script would write them.
+inline std::shared_ptr<GameVC> playRoundToFirstCard(Driver& driver, int item) {
+    driver.tap("item:" + std::to_string(item));
+    driver.wait(1);
+    driver.runScript("tap \"START\"\n");
+    driver.wait(1);
+    driver.tap("lblTapToContinue");
+    driver.wait(6);
+    return std::dynamic_pointer_cast<GameVC>(driver.topScreen());
+}
+
 // The round of the first category with its first card on screen and the tilt detector armed,
-// the device upright: the steps a player takes, as a script would write them.
+// the device upright.
 inline std::shared_ptr<GameVC> openRoundAtFirstCard(
     Driver& driver, const std::function<void()>& beforeLaunch = nullptr) {
     CMMotionManager::setScriptedSource([](double) {
         return std::optional(CMAcceleration{0, 0, 0});
     });
     openHome(driver, beforeLaunch);
-    driver.tap("item:1");
-    driver.wait(1);
-    driver.runScript("tap \"START\"\n");
-    driver.wait(1);
-    driver.tap("lblTapToContinue");
-    driver.wait(6);
-    auto round = std::dynamic_pointer_cast<GameVC>(driver.topScreen());
+    auto round = playRoundToFirstCard(driver, 1);
     if (!round || !round->motionManager || !round->lblMainTitle->isHidden()) {
         throw std::runtime_error("the round did not reach its first card");
     }

@@ -33,11 +33,11 @@ public:
     void resizeWindow(int w, int h) override { inner_->resizeWindow(w, h); }
     double pixelsPerPoint() override { return inner_->pixelsPerPoint(); }
     void present(const uint8_t* pixels, int w, int h, int stride) override {
-        ++presents;
-        const bool first = firstPresentEndNs == 0;
-        if (first) firstPresentStartNs = processfigures::monotonicNs();
-        inner_->present(pixels, w, h, stride);
-        if (first) firstPresentEndNs = processfigures::monotonicNs();
+        timePresent([&] { inner_->present(pixels, w, h, stride); });
+    }
+    void presentDirty(const uint8_t* pixels, int w, int h, int stride,
+                      const std::vector<PixelRect>& dirty) override {
+        timePresent([&] { inner_->presentDirty(pixels, w, h, stride, dirty); });
     }
     std::vector<BackendEvent> pollEvents() override { return inner_->pollEvents(); }
     void waitEvents(std::optional<double> timeout) override {
@@ -68,5 +68,14 @@ public:
     bool isKeyDown(const std::string& key) override { return inner_->isKeyDown(key); }
 
 private:
+    template <typename F>
+    void timePresent(F&& presentFrame) {
+        ++presents;
+        const bool first = firstPresentEndNs == 0;
+        if (first) firstPresentStartNs = processfigures::monotonicNs();
+        presentFrame();
+        if (first) firstPresentEndNs = processfigures::monotonicNs();
+    }
+
     std::unique_ptr<Backend> inner_;
 };

@@ -1,22 +1,76 @@
-// The home screen's category grid on the default phone at 3x: one scrolling frame, a scroll of
-// 40 points (one wheel notch) followed by the render of the whole window.
+// The home screen's category grid on the default phone at 1x and 2x: one scrolling frame, a
+// scroll of 40 points (one wheel notch), the redraw of what it damaged and the present on the
+// SDL backend, measured beside a full-frame blit of the same size (see FrameTiming.h).
 //
-// Arg 0: a wheel event through the application, as the desktop delivers it (hit test, the
+// wheel:1: a wheel event through the application, as the desktop delivers it (hit test, the
 // innermost scroll view that can move, layout of the cells that come into view).
-// Arg 1: the content offset set directly, then layout and render.
+// wheel:0: the content offset set directly, then layout and render.
 // The grid goes down notch by notch and turns back at either end.
 //
 // Memory at rest on the home screen is a whole-process figure: see startup_bench.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "BenchSupport.h"
+#include "FrameTiming.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/ViewRenderer.h"
 
 namespace {
 
-void BM_HomeGridScrollFrame3x(benchmark::State& state) {
-    benchsupport::homeGridScrollFrames(state);
+void BM_HomeGridScrollFrame(benchmark::State& state) {
+    const bool wheel = state.range(0) == 1;
+    const double scale = static_cast<double>(state.range(1));
+    Driver driver;
+    benchsupport::openHome(driver);
+    auto grid = std::dynamic_pointer_cast<UICollectionView>(driver.find("collThems"));
+    auto app = driver.application();
+    auto window = app->keyWindow();
+    if (!grid || !window) {
+        state.SkipWithError("no category grid on the home screen");
+        return;
+    }
+    const CGRect onWindow = grid->convert(grid->bounds(), window.get());
+    benchsupport::FrameTiming timing(*window, scale);
+    if (!timing.opened(state)) return;
+    ViewRenderer renderer;
+    renderer.render(*window, scale);
+
+    double step = 40;  // points down the content
+    int turnsBack = 0;
+    auto scroll = [&] {
+        const double before = grid->contentOffset().y;
+        if (wheel) {
+            BackendEvent e{BackendEvent::Type::wheel};
+            e.x = onWindow.midX();
+            e.y = onWindow.midY();
+            e.dy = -step;  // the wheel turned toward the user moves the content up
+            app->handleEvent(e);
+        } else {
+            const double lo = grid->minimumContentOffset().y, hi = grid->maximumContentOffset().y;
+            grid->setContentOffset({0, std::clamp(before + step, lo, hi)});
+        }
+        return grid->contentOffset().y != before;
+    };
+    for (auto _ : state) {
+        timing.measure(state, *window, renderer, [&] {
+            if (!scroll()) {
+                step = -step;
+                ++turnsBack;
+                scroll();
+            }
+        });
+    }
+    timing.report(state, renderer);
+    state.counters["turns_back"] = turnsBack;
+    state.counters["range_pt"] = grid->maximumContentOffset().y - grid->minimumContentOffset().y;
 }
-BENCHMARK(BM_HomeGridScrollFrame3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeGridScrollFrame)
+    ->ArgNames({"wheel", "scale"})
+    ->ArgsProduct({{1, 0}, {1, 2}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,9 +9,10 @@
 // run-loop turns and manual-clock milliseconds (samples every 0.01 s; a tilt that begins
 // between two samples waits for the next one).
 //
-// BM_RoundFrame3x: ViewRenderer::render of the landscape round window at 3x after one label
-// changed: the feedback title (Arg 0) or the round clock (Arg 1). Any change redraws the
-// whole frame.
+// BM_RoundFrame: the landscape round window's frame after one label changed, the feedback
+// title (clock:0) or the round clock (clock:1), at 1x and 2x (3x for context): the change, the
+// redraw of what it damaged and the present on the SDL backend, measured beside a full-frame blit
+// of the same size (see FrameTiming.h).
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "FrameTiming.h"
 #include "foundation/RunLoop.h"
 #include "uikit/UILabel.h"
 #include "uikit/ViewRenderer.h"
@@ -121,8 +123,9 @@ void BM_TiltToFeedback(benchmark::State& state) {
 // Each iteration is one answer of a 60-second round.
 BENCHMARK(BM_TiltToFeedback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-void BM_RoundFrame3x(benchmark::State& state) {
+void BM_RoundFrame(benchmark::State& state) {
     const bool clock = state.range(0) == 1;
+    const double scale = static_cast<double>(state.range(1));
     Driver driver;
     std::shared_ptr<GameVC> round;
     try {
@@ -133,19 +136,22 @@ void BM_RoundFrame3x(benchmark::State& state) {
     }
     if (!clock) driver.tilt(0.8, 0.05);  // the feedback: green screen, the title showing
     auto window = driver.application()->keyWindow();
+    benchsupport::FrameTiming timing(*window, scale);
+    if (!timing.opened(state)) return;
     ViewRenderer renderer;
-    renderer.render(*window, 3);
+    renderer.render(*window, scale);
     UILabel& label = clock ? *round->lblTime : *round->lblMainTitle;
     const std::string texts[2] = {clock ? "00:41" : "CORRECT!", clock ? "00:40" : "PASS"};
     int i = 0;
     for (auto _ : state) {
-        label.setText(texts[++i & 1]);
-        benchmark::DoNotOptimize(renderer.render(*window, 3));
+        timing.measure(state, *window, renderer, [&] { label.setText(texts[++i & 1]); });
     }
-    state.counters["frames_drawn"] = renderer.framesDrawn() - 1;
-    state.counters["width_px"] = renderer.image() ? renderer.image()->width() : 0;
-    state.counters["height_px"] = renderer.image() ? renderer.image()->height() : 0;
+    timing.report(state, renderer);
 }
-BENCHMARK(BM_RoundFrame3x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundFrame)
+    ->ArgNames({"clock", "scale"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "kit/ParentViewController.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -15,9 +18,39 @@
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
+#include "uikit/UIScreen.h"
 #include "uikit/UITabBar.h"
 #include "uikit/UITabBarController.h"
 #include "uikit/UITextField.h"
+
+namespace {
+
+// Every screen lays out many times and most share one of a few sizes (portrait, landscape, a
+// sheet), so the background gradient is drawn once per size and screen scale and the same
+// colour handed out again; a view given the colour it already has does not redraw.
+std::shared_ptr<UIColor> screenGradient(CGSize size) {
+    struct Entry {
+        CGSize size;
+        CGFloat scale;
+        std::shared_ptr<UIColor> color;
+    };
+    static std::vector<Entry> recent;  // most recently used first
+    constexpr size_t kSizesKept = 4;
+    const CGFloat scale = UIScreen::main()->scale();
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->size == size && it->scale == scale) {
+            std::rotate(recent.begin(), it, it + 1);
+            return recent.front().color;
+        }
+    }
+    auto color = gradientPatternColor(size);
+    if (!color) return nullptr;
+    recent.insert(recent.begin(), {size, scale, color});
+    if (recent.size() > kSizesKept) recent.pop_back();
+    return color;
+}
+
+}  // namespace
 
 VM_REGISTER_CLASS(ParentViewController, UIViewController) {
     c.action("leftBarButtonClickedWithSender:", &ParentViewController::leftBarButtonClicked);
@@ -63,9 +96,9 @@ void ParentViewController::viewWillDisappear(bool animated) {
 
 void ParentViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    // Drawn anew for the current size on every pass; a rotation or a resize must not leave a
+    // Follows the current size on every pass; a rotation or a resize must not leave a
     // gradient of the old size behind.
-    view()->setBackgroundColor(gradientPatternColor(view()->frame().size));
+    view()->setBackgroundColor(screenGradient(view()->frame().size));
 }
 
 void ParentViewController::traitCollectionDidChange(

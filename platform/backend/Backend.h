@@ -34,6 +34,12 @@ struct BackendEvent {
     int64_t finger = 0;
 };
 
+// A rectangle of a frame, in its pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct AccelerometerSample {
     double x = 0, y = 0, z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
 };
@@ -58,6 +64,13 @@ public:
     virtual double pixelsPerPoint() = 0;
     // Premultiplied ARGB32 pixels (Cairo's image format), normally at pixelsPerPoint().
     virtual void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) = 0;
+    // The same frame where only the dirty rectangles changed since the last present of the
+    // same size; a backend may upload just those. The default presents the whole frame.
+    virtual void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                              const std::vector<PixelRect>& dirty) {
+        (void)dirty;
+        present(pixels, widthPx, heightPx, stridePx);
+    }
     virtual std::vector<BackendEvent> pollEvents() = 0;
     // Sleeps until an event arrives, wake() is called or the timeout passes.
     virtual void waitEvents(std::optional<double> timeoutSeconds) = 0;

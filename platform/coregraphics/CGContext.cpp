@@ -5,6 +5,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The user-to-device matrix when it only scales (positively) and moves; pictures and patterns
+// can then be drawn from copies made for their size in pixels.
+bool axisAligned(const cairo_matrix_t& m) {
+    return m.xy == 0 && m.yx == 0 && m.xx > 0 && m.yy > 0;
+}
+
+// The picture as it lands on the device when drawn at this size in user space: its kept copy of
+// that many pixels, or the picture itself.
+CGImageRef atDeviceSize(const CGImageRef& image, CGFloat width, CGFloat height,
+                        const cairo_matrix_t& ctm) {
+    if (!axisAligned(ctm)) return image;
+    const long w = std::lround(width * ctm.xx), h = std::lround(height * ctm.yy);
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return image;
+    auto copy = image->scaledCopy(static_cast<int>(w), static_cast<int>(h));
+    return copy ? copy : image;
+}
+
+}  // namespace
+
 CGContext::CGContext(const CGImageRef& target) : target_(target) {
     if (!target_) return;
     cr_ = cairo_create(target_->cairoSurface());
@@ -83,11 +104,17 @@ void CGContext::setSource(const CGColorRef& color) {
                               color->alpha() * alpha_);
         return;
     }
-    const auto& image = color->patternImage();
+    CGImageRef image = color->patternImage();
+    // One tile in points; drawn at another density than its own, a copy at the frame's density
+    // keeps every fill a plain copy of pixels.
+    const CGFloat tileW = image->width() / image->scale(), tileH = image->height() / image->scale();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr_, &ctm);
+    image = atDeviceSize(image, tileW, tileH, ctm);
     cairo_pattern_t* p = cairo_pattern_create_for_surface(image->cairoSurface());
     cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, image->scale(), image->scale());
+    cairo_matrix_init_scale(&m, image->width() / tileW, image->height() / tileH);
     cairo_pattern_set_matrix(p, &m);
     cairo_set_source(cr_, p);
     cairo_pattern_destroy(p);
@@ -216,14 +243,17 @@ void CGContext::clear(const CGRect& rect) {
 void CGContext::draw(const CGImageRef& image, const CGRect& in) {
     if (!cr_ || !image || in.isEmpty()) return;
     CGRect r = in.standardized();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    const CGImageRef source = atDeviceSize(image, r.width(), r.height(), m);
     cairo_save(cr_);
     cairo_translate(cr_, r.origin.x, r.origin.y);
-    cairo_scale(cr_, r.width() / image->width(), r.height() / image->height());
-    cairo_set_source_surface(cr_, image->cairoSurface(), 0, 0);
+    cairo_scale(cr_, r.width() / source->width(), r.height() / source->height());
+    cairo_set_source_surface(cr_, source->cairoSurface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
     // Pad so the image's own edge pixels, not transparency, blend in at the rectangle's edges.
     cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr_, 0, 0, image->width(), image->height());
+    cairo_rectangle(cr_, 0, 0, source->width(), source->height());
     cairo_clip(cr_);
     cairo_paint_with_alpha(cr_, alpha_);
     cairo_restore(cr_);

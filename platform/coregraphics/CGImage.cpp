@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -147,4 +148,32 @@ RGBA8 CGImage::pixel(int x, int y) const {
 
 bool CGImage::writePNG(const std::string& path) const {
     return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+CGImageRef CGImage::scaledCopy(int widthPx, int heightPx) const {
+    constexpr size_t kSizesKept = 2;
+    if (widthPx <= 0 || heightPx <= 0 || (widthPx == width_ && heightPx == height_)) return nullptr;
+    auto it = std::find_if(scaled_.begin(), scaled_.end(), [&](const Scaled& s) {
+        return s.width == widthPx && s.height == heightPx;
+    });
+    if (it != scaled_.end()) {
+        std::rotate(scaled_.begin(), it, it + 1);
+        return scaled_.front().image;
+    }
+    const CGFloat sx = static_cast<CGFloat>(widthPx) / width_;
+    auto out = create(widthPx, heightPx, scale_ * sx);
+    if (!out) return nullptr;
+    cairo_t* cr = cairo_create(out->surface_);
+    cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / height_);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    // The same filter and edges as drawing the picture scaled in place.
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out->surface_);
+    scaled_.insert(scaled_.begin(), {widthPx, heightPx, out});
+    if (scaled_.size() > kSizesKept) scaled_.pop_back();
+    return out;
 }

@@ -50,13 +50,23 @@ public:
     // The pixel at (x, y), un-premultiplied; transparent outside the image.
     RGBA8 pixel(int x, int y) const;
     bool writePNG(const std::string& path) const;
+    // This picture resampled to a pixel size, kept with it for the frames that draw it at that
+    // size again, so they copy pixels instead of filtering the whole picture each time. Null
+    // for the picture's own size. The two sizes asked for last are kept.
+    CGImageRef scaledCopy(int widthPx, int heightPx) const;
 
     _cairo_surface* cairoSurface() const { return surface_; }
 
     CGImage(_cairo_surface* surface, CGFloat scale);  // for make_shared; use the factories
 
 private:
+    struct Scaled {
+        int width, height;
+        CGImageRef image;
+    };
+
     _cairo_surface* surface_;
     int width_, height_;
     CGFloat scale_;
+    mutable std::vector<Scaled> scaled_;  // most recently asked for first
 };

@@ -356,7 +356,8 @@ void UIApplication::renderIfNeeded() {
     auto scale = Backend::current().pixelsPerPoint();
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
-        Backend::current().present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+        Backend::current().presentDirty(img->data(), img->width(), img->height(),
+                                        img->bytesPerRow() / 4, renderer().damage());
     }
 }
 

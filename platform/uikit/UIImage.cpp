@@ -1,7 +1,13 @@
 #include "uikit/UIImage.h"
 
+#include <cairo.h>
+
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <list>
 #include <map>
+#include <unordered_map>
 
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
@@ -11,36 +17,236 @@ VM_REGISTER_CLASS(UIImage, NSObject) {}
 
 UIImage::UIImage(CGImageRef cgImage, CGFloat scale) : cgImage_(std::move(cgImage)) {
     scale_ = scale > 0 ? scale : (cgImage_ ? cgImage_->scale() : 1);
+    if (cgImage_) {
+        pixelWidth_ = cgImage_->width();
+        pixelHeight_ = cgImage_->height();
+    }
 }
 
 CGSize UIImage::size() const {
-    if (!cgImage_) return {};
-    return {cgImage_->width() / scale_, cgImage_->height() / scale_};
+    if (pixelWidth_ <= 0 || pixelHeight_ <= 0) return {};
+    return {pixelWidth_ / scale_, pixelHeight_ / scale_};
 }
 
 namespace {
 
-// Keyed by full path and scale; a bundle image is read once per run.
-std::map<std::string, CGImageRef>& decoded() {
-    static std::map<std::string, CGImageRef> cache;
-    return cache;
+// Bitmaps decoded from files, by file, scale and decoded size. The list holds the most recently
+// used first and owns them up to the byte limit; the index finds any bitmap still alive, held
+// by the list or by a picture that shows it.
+class DecodedCache {
+public:
+    static DecodedCache& shared() {
+        static DecodedCache cache;
+        return cache;
+    }
+
+    CGImageRef find(const std::string& key) {
+        if (auto it = byKey_.find(key); it != byKey_.end()) {
+            if (auto image = it->second.image.lock()) {
+                keep(key, image);
+                return image;
+            }
+            byKey_.erase(it);
+        }
+        return nullptr;
+    }
+
+    void insert(const std::string& key, const CGImageRef& image) {
+        byKey_[key].image = image;
+        keep(key, image);
+        if (++insertions_ % 64 == 0) dropDeadKeys();
+    }
+
+    size_t bytes() const { return bytes_; }
+    size_t limit() const { return limit_; }
+    void setLimit(size_t bytes) {
+        limit_ = bytes;
+        trim();
+    }
+    void clear() {
+        recent_.clear();
+        for (auto& [key, entry] : byKey_) entry.inList = false;
+        bytes_ = 0;
+        dropDeadKeys();
+    }
+
+private:
+    struct Held {
+        std::string key;
+        CGImageRef image;
+        size_t bytes;
+    };
+    struct Entry {
+        std::weak_ptr<CGImage> image;
+        bool inList = false;
+        std::list<Held>::iterator held;  // where in the list, while inList
+    };
+
+    static size_t sizeOf(const CGImage& image) {
+        return static_cast<size_t>(image.bytesPerRow()) * image.height();
+    }
+
+    // Moves the bitmap to the front of the list, adding it there if it was not held.
+    void keep(const std::string& key, const CGImageRef& image) {
+        Entry& entry = byKey_[key];
+        if (entry.inList) {
+            recent_.splice(recent_.begin(), recent_, entry.held);
+            return;
+        }
+        const size_t n = sizeOf(*image);
+        if (n > limit_) return;  // larger than the whole cache: only its holders keep it
+        recent_.push_front({key, image, n});
+        entry.held = recent_.begin();
+        entry.inList = true;
+        bytes_ += n;
+        trim();
+    }
+
+    void trim() {
+        while (bytes_ > limit_ && !recent_.empty()) {
+            Held& last = recent_.back();
+            bytes_ -= last.bytes;
+            if (auto it = byKey_.find(last.key); it != byKey_.end()) it->second.inList = false;
+            recent_.pop_back();
+        }
+    }
+
+    void dropDeadKeys() {
+        for (auto it = byKey_.begin(); it != byKey_.end();) {
+            if (!it->second.inList && it->second.image.expired())
+                it = byKey_.erase(it);
+            else
+                ++it;
+        }
+    }
+
+    std::list<Held> recent_;
+    std::unordered_map<std::string, Entry> byKey_;
+    size_t bytes_ = 0;
+    size_t limit_ = 16u << 20;  // a round's worth of cards at 2x, half a round's at 3x
+    size_t insertions_ = 0;
+};
+
+std::string cacheKey(const std::string& path, CGFloat scale, int w, int h) {
+    return path + "#" + std::to_string(scale) + "#" + std::to_string(w) + "x" + std::to_string(h);
 }
 
-CGImageRef load(const std::string& path, CGFloat scale) {
-    auto key = path + "#" + std::to_string(scale);
-    auto& cache = decoded();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+// Pictures larger than this on a side are refused before any pixels are decoded.
+constexpr int kMaxPictureSide = 16384;
+
+// Reads the pixel size from a PNG file's header. False when the file is not a PNG.
+bool readPNGSize(const std::string& path, int& width, int& height, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24];
+    if (!in || !in.read(reinterpret_cast<char*>(h), sizeof h)) {
+        error = path + ": cannot be read as a picture";
+        return false;
+    }
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, signature, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) {
+        error = path + ": not a PNG picture";
+        return false;
+    }
+    auto be32 = [](const unsigned char* p) {
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    uint32_t w = be32(h + 16), hh = be32(h + 20);
+    if (w == 0 || hh == 0 || w > kMaxPictureSide || hh > kMaxPictureSide) {
+        error = path + ": the picture's size is out of range";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(hh);
+    return true;
+}
+
+CGImageRef decodeWhole(const std::string& path, CGFloat scale) {
+    auto key = cacheKey(path, scale, 0, 0);
+    auto& cache = DecodedCache::shared();
+    if (auto image = cache.find(key)) return image;
     std::string error;
     auto image = CGImage::fromPNGFile(path, scale, &error);
     if (!image) {
         Console::print("image could not be read: " + error);
         return nullptr;
     }
-    cache[key] = image;
+    cache.insert(key, image);
     return image;
 }
 
+// A picture is decoded smaller only when that saves a good part of its pixels.
+constexpr double kShrinkBelow = 0.75;
+
+std::shared_ptr<UIImage> fromFile(const std::string& path, CGFloat scale) {
+    int w = 0, h = 0;
+    std::string error;
+    if (!readPNGSize(path, w, h, error)) {
+        Console::print("image could not be read: " + error);
+        return nullptr;
+    }
+    return std::make_shared<UIImage>(path, w, h, scale);
+}
+
 }  // namespace
+
+UIImage::UIImage(std::string path, int widthPx, int heightPx, CGFloat scale)
+    : path_(std::move(path)), pixelWidth_(widthPx), pixelHeight_(heightPx), scale_(scale) {}
+
+const CGImageRef& UIImage::cgImage() const {
+    if (!cgImage_ && !path_.empty() && !failed_) {
+        cgImage_ = decodeWhole(path_, scale_);
+        failed_ = !cgImage_;
+    }
+    return cgImage_;
+}
+
+CGImageRef UIImage::bitmapForPixelSize(int widthPx, int heightPx) const {
+    if (path_.empty() || failed_ || widthPx <= 0 || heightPx <= 0 ||
+        widthPx >= pixelWidth_ * kShrinkBelow || heightPx >= pixelHeight_ * kShrinkBelow)
+        return cgImage();
+    if (sized_ && sized_->width() == widthPx && sized_->height() == heightPx) return sized_;
+    auto key = cacheKey(path_, scale_, widthPx, heightPx);
+    auto& cache = DecodedCache::shared();
+    if (auto image = cache.find(key)) return sized_ = image;
+    // The whole decode lives only as long as it takes to shrink it, unless something holds it.
+    auto whole = cgImage_ ? cgImage_ : cache.find(cacheKey(path_, scale_, 0, 0));
+    if (!whole) {
+        std::string error;
+        whole = CGImage::fromPNGFile(path_, scale_, &error);
+        if (!whole) {
+            Console::print("image could not be read: " + error);
+            failed_ = true;
+            return nullptr;
+        }
+    }
+    const CGFloat sx = static_cast<CGFloat>(widthPx) / pixelWidth_;
+    auto small = CGImage::create(widthPx, heightPx, scale_ * sx);
+    if (!small) return whole;
+    cairo_t* cr = cairo_create(small->cairoSurface());
+    cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / pixelHeight_);
+    cairo_set_source_surface(cr, whole->cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(small->cairoSurface());
+    cache.insert(key, small);
+    return sized_ = small;
+}
+
+void UIImage::setDecodedCacheLimit(size_t bytes) {
+    DecodedCache::shared().setLimit(bytes);
+}
+size_t UIImage::decodedCacheLimit() {
+    return DecodedCache::shared().limit();
+}
+size_t UIImage::decodedCacheBytes() {
+    return DecodedCache::shared().bytes();
+}
+void UIImage::clearDecodedCache() {
+    DecodedCache::shared().clear();
+}
 
 std::shared_ptr<UIImage> UIImage::named(const std::string& name) {
     std::string base = name;
@@ -61,9 +267,7 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name) {
             if (paths[s]) pick = s;
     }
     if (!pick) return nullptr;
-    auto image = load(*paths[pick], pick);
-    if (!image) return nullptr;
-    return std::make_shared<UIImage>(image, pick);
+    return fromFile(*paths[pick], pick);
 }
 
 std::shared_ptr<UIImage> UIImage::contentsOfFile(const std::string& path) {
@@ -73,9 +277,7 @@ std::shared_ptr<UIImage> UIImage::contentsOfFile(const std::string& path) {
         scale = 3;
     else if (path.find("@2x.") != std::string::npos)
         scale = 2;
-    auto image = load(path, scale);
-    if (!image) return nullptr;
-    return std::make_shared<UIImage>(image, scale);
+    return fromFile(path, scale);
 }
 
 std::shared_ptr<UIImage> UIImage::fromData(const std::vector<uint8_t>& pngData, CGFloat scale) {

@@ -1,6 +1,7 @@
 #include "uikit/UIImageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "coregraphics/CGContext.h"
 #include "foundation/RunLoop.h"
@@ -108,10 +109,24 @@ CGRect UIImageView::imageRect() const {
 void UIImageView::draw(CGContext& context, const CGRect& rect) {
     (void)rect;
     auto shown = displayedImage();
-    if (!shown || !shown->cgImage()) return;
+    if (!shown) return;
     CGRect r = imageRect();
     if (r.isEmpty()) return;
-    context.draw(shown->cgImage(), r);
+    // The picture at the size the frame shows it, before any transform of this view or its
+    // ancestors: a press or a transition animating the scale must not decode it again.
+    CGImageRef bitmap;
+    if (const auto& target = context.targetImage()) {
+        const CGFloat density = target->scale();
+        bitmap = shown->bitmapForPixelSize(static_cast<int>(std::lround(r.width() * density)),
+                                            static_cast<int>(std::lround(r.height() * density)));
+    } else {
+        bitmap = shown->cgImage();
+    }
+    if (bitmap) context.draw(bitmap, r);
+}
+
+CGRect UIImageView::drawingBounds() const {
+    return bounds().unionWith(imageRect());
 }
 
 // ---- animated images ---------------------------------------------------------------------------

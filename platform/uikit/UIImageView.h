@@ -35,6 +35,8 @@ public:
     // The picture drawn now: the current one of an animated image, else the image itself.
     std::shared_ptr<UIImage> displayedImage() const;
     bool isAnimating() const { return playTask_ != 0; }
+    // An aspect-filled picture stands out of the bounds unless the view clips.
+    CGRect drawingBounds() const override;
 
 private:
     void updatePlayback();

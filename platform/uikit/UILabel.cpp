@@ -253,9 +253,7 @@ CGSize UILabel::sizeThatFits(const CGSize& size) const {
     return measure(size.width);
 }
 
-void UILabel::draw(CGContext& context, const CGRect& rect) {
-    (void)rect;
-    if (text_.empty()) return;
+CGRect UILabel::textRect() const {
     const CGRect b = bounds();
     auto& l = layout();
     l.layOut(b.width(), numberOfLines_ == 1 ? 0 : b.height());
@@ -276,5 +274,17 @@ void UILabel::draw(CGContext& context, const CGRect& rect) {
             x += b.width() - s.width;
     }
     CGFloat y = b.origin.y + (b.height() - s.height) / 2;
-    l.draw(context, {x, y});
+    return {x, y, s.width, s.height};
+}
+
+void UILabel::draw(CGContext& context, const CGRect& rect) {
+    (void)rect;
+    if (text_.empty()) return;
+    CGRect r = textRect();
+    layout().draw(context, r.origin);
+}
+
+CGRect UILabel::drawingBounds() const {
+    if (text_.empty()) return bounds();
+    return bounds().unionWith(textRect());
 }

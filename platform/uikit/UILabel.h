@@ -65,9 +65,13 @@ public:
     // The text's size when it may use the width of `size` (multi-line labels wrap at it).
     CGSize sizeThatFits(const CGSize& size) const override;
     void draw(CGContext& context, const CGRect& rect) override;
+    // The bounds and the text, which may stand out of them.
+    CGRect drawingBounds() const override;
 
 private:
     void textChanged();
+    // Where the laid-out text block goes; the layout is done for the current bounds.
+    CGRect textRect() const;
     TextLayout& layout() const;
     CGSize measure(CGFloat width) const;
     bool fits(CGFloat pointSize, const CGSize& size) const;

@@ -180,6 +180,8 @@ void UIView::setHidden(bool hidden) {
 }
 
 void UIView::setBackgroundColor(const std::shared_ptr<UIColor>& color) {
+    // Screens set their background on every layout pass; the same colour again is no change.
+    if (color == backgroundColor_) return;
     backgroundColor_ = color;
     markChanged();
 }
@@ -194,6 +196,7 @@ std::shared_ptr<UIColor> UIView::tintColor() const {
 }
 
 void UIView::setTintColor(const std::shared_ptr<UIColor>& color) {
+    if (color == tintColor_) return;
     tintColor_ = color;
     markChanged();
 }
@@ -269,7 +272,8 @@ void UIView::attach(const std::shared_ptr<UIView>& view, size_t index) {
             list.erase(it);
             if (index > old) --index;
             list.insert(list.begin() + static_cast<long>(std::min(index, list.size())), view);
-            markChanged();
+            // Only where the moved view lies does the stacking show.
+            view->markChanged();
             return;
         }
         view->detachFromSuperview();

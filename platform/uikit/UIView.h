@@ -8,7 +8,9 @@
 // Drawing is done by ViewRenderer: background (solid or pattern colour tiled from the view's
 // origin, with the layer's corner radius), draw(), subviews in order, then the border; alpha by
 // groups, transforms about the centre. Every visual change marks the view and its ancestors as
-// changed, so a renderer can skip a frame in which nothing changed.
+// changed, so a renderer can skip a frame in which nothing changed and redraw only where the
+// changed views were and are (see ViewRenderer); a subclass whose draw() paints past its bounds
+// says where in drawingBounds().
 //
 // Layout: setNeedsLayout() marks a view; layoutIfNeeded() (the run loop calls it on the root
 // every turn through the window) calls layoutSubviews() top-down on every marked view. A change
@@ -147,8 +149,15 @@ public:
     // Draws the content in the view's own coordinates, after the background and before the
     // subviews. UIGraphicsGetCurrentContext() answers the same context meanwhile.
     virtual void draw(CGContext& context, const CGRect& rect);
+    // Where draw() may paint, in the view's own coordinates: the bounds unless the content
+    // reaches past them (a label's text taller than the label). The renderer's damage
+    // tracking redraws this area when the view changes.
+    virtual CGRect drawingBounds() const { return bounds_; }
     // True when this view or anything below it changed since the renderer last drew it.
     bool hasChangesToRender() const { return subtreeChanged_; }
+    // What this view and its subviews covered in the last frame drawn, in the root's
+    // coordinates; empty when nothing of them showed.
+    const CGRect& renderedExtent() const { return renderedExtent_; }
     // For the renderer: forget the changes of this view and everything below it.
     void clearChangesToRender();
 
@@ -194,6 +203,7 @@ public:
 
 private:
     friend class CALayer;
+    friend class ViewRenderer;  // reads the change flags and keeps the drawn extent
     void detachFromSuperview();
     void attach(const std::shared_ptr<UIView>& view, size_t index);
     static void notifyWindowChange(UIView& view, const std::shared_ptr<UIWindow>& before);
@@ -217,4 +227,7 @@ private:
     bool needsLayout_ = true;                     // a new view lays out once
     bool changed_ = true;                         // this view must be drawn again
     bool subtreeChanged_ = true;                  // it or a descendant must be drawn again
+    // What this view and its subviews covered in the last frame, in the root's coordinates:
+    // the old place a change must repaint.
+    CGRect renderedExtent_;
 };

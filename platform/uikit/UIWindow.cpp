@@ -197,6 +197,8 @@ void UIWindow::setAppearance(UIUserInterfaceStyle style) {
     if (style == appearance_) return;
     appearance_ = style;
     if (root_) root_->propagateTraits(currentTraits(), false);
+    // Anything may draw differently in the other appearance: the next frame is drawn whole.
+    markChanged();
     if (onChainChanged) onChainChanged();
 }
 

@@ -6,11 +6,23 @@
 // content and subviews when it masks to bounds; alpha below 1 draws the view through a group.
 //
 // A frame is drawn only when something in the tree changed since the last one (or the size or
-// scale changed); otherwise render() keeps the previous pixels and answers false.
+// scale changed); otherwise render() keeps the previous pixels and answers false. (Without
+// damage tracking every call draws.)
+//
+// Damage: each view remembers what it and its subviews covered in the last frame (in the
+// root's coordinates, transforms and clipping ancestors included). A view that changed
+// (geometry, transform, alpha, hidden, background, layer, content, subviews added or removed)
+// damages that old extent and its new one; the next frame clears and redraws only the damaged
+// pixels, clipped, and skips views that lie wholly outside them. The result is the same pixels
+// a full redraw gives. The scale is the frame's own: a change of scale redraws everything.
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "backend/Backend.h"
+#include "coregraphics/CGAffineTransform.h"
+#include "coregraphics/CGGeometry.h"
 #include "coregraphics/CGImage.h"
 
 class UIView;
@@ -21,20 +33,41 @@ public:
     // Lays the tree out (layoutIfNeeded) and draws the root's bounds at the scale (0: the main
     // screen's). True when new pixels were drawn.
     bool render(UIView& root, double scale = 0);
-    // Forgets the last frame, so the next render() draws.
+    // Forgets the last frame, so the next render() draws everything.
     void invalidate() { image_.reset(); }
+    // Off: every render() draws the whole frame and leaves the views' records of change and
+    // extent alone, so a picture taken on the side (a screenshot, a reference frame) hides no
+    // change from the renderer that shows the window. Only one tracking renderer per tree.
+    void setDamageTracking(bool on) { tracking_ = on; }
 
     const CGImageRef& image() const { return image_; }
     int framesDrawn() const { return framesDrawn_; }
+    // The pixels the last drawn frame changed, in the image's pixels: the whole image after a
+    // full redraw. What a backend needs to upload.
+    const std::vector<PixelRect>& damage() const { return damage_; }
+    bool lastFrameWasFull() const { return lastFull_; }
 
     // Draws one view (and its subviews) into a context whose user space is the view's
     // superview's; for custom drawing of a view tree into any context.
     static void drawView(UIView& view, CGContext& context);
 
 private:
+    // Walks the changed parts of the tree: refreshes every visited view's extent and adds the
+    // old and new extents of changed views to `out` (root coordinates).
+    static void collectDamage(UIView& view, const CGAffineTransform& toRoot, const CGRect& clip,
+                              bool force, std::vector<CGRect>& out);
+
+    // Redraws the damaged rectangles of the kept frame.
+    void drawDamage(UIView& root, int widthPx, int heightPx);
+
     CGImageRef image_;
+    CGImageRef scratch_;  // where damaged rectangles are drawn before they are copied in
     double scale_ = 0;
+    CGRect rootBounds_;
+    bool tracking_ = true;
+    bool lastFull_ = false;
     int framesDrawn_ = 0;
+    std::vector<PixelRect> damage_;
 };
 
 // Lays out and draws the view (its bounds, at the scale; 0: the main screen's) into a PNG file.

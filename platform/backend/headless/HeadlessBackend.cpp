@@ -1,5 +1,6 @@
 #include "backend/headless/HeadlessBackend.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -36,13 +37,25 @@ void HeadlessBackend::resizeWindow(int widthPoints, int heightPoints) {
 }
 
 void HeadlessBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
+    presentDirty(pixels, widthPx, heightPx, stridePx, {});
+}
+
+void HeadlessBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                                   const std::vector<PixelRect>& dirty) {
+    const bool whole = dirty.empty() || widthPx != frameWidth || heightPx != frameHeight ||
+                       lastFrame.size() != static_cast<size_t>(widthPx) * heightPx * 4;
     frameWidth = widthPx;
     frameHeight = heightPx;
     lastFrame.resize(static_cast<size_t>(widthPx) * heightPx * 4);
-    for (int y = 0; y < heightPx; ++y) {
-        std::memcpy(lastFrame.data() + static_cast<size_t>(y) * widthPx * 4,
-                    pixels + static_cast<size_t>(y) * stridePx * 4,
-                    static_cast<size_t>(widthPx) * 4);
+    std::vector<PixelRect> all{{0, 0, widthPx, heightPx}};
+    for (const auto& d : whole ? all : dirty) {
+        int x0 = std::clamp(d.x, 0, widthPx), x1 = std::clamp(d.x + d.width, x0, widthPx);
+        int y0 = std::clamp(d.y, 0, heightPx), y1 = std::clamp(d.y + d.height, y0, heightPx);
+        for (int y = y0; y < y1; ++y) {
+            std::memcpy(lastFrame.data() + (static_cast<size_t>(y) * widthPx + x0) * 4,
+                        pixels + (static_cast<size_t>(y) * stridePx + x0) * 4,
+                        static_cast<size_t>(x1 - x0) * 4);
+        }
     }
     ++frameCount;
 }

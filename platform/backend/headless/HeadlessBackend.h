@@ -36,6 +36,9 @@ public:
     // The profile's scale, so the frames tests look at are the phone's own pixels.
     double pixelsPerPoint() override { return windowScale; }
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
+    // Copies the dirty rectangles into the kept frame, which stays whole.
+    void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                      const std::vector<PixelRect>& dirty) override;
     std::vector<BackendEvent> pollEvents() override;
     void waitEvents(std::optional<double>) override {}
     void wake() override {}

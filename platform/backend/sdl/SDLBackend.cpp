@@ -160,6 +160,8 @@ struct SDLBackend::State {
     std::vector<SDL_GameController*> controllers;  // in the order they were opened
     std::vector<SDL_Sensor*> accelerometers;
 
+    bool frameTexture(int widthPx, int heightPx, bool& fresh);
+
     bool initSubsystem(uint32_t flag, const char* what) {
         if (SDL_InitSubSystem(flag) != 0) {
             lastError = std::string("cannot start SDL ") + what + ": " + SDL_GetError();
@@ -384,25 +386,51 @@ void SDLBackend::resizeWindow(int widthPoints, int heightPoints) {
     if (s_->window) s_->fitWindow();
 }
 
-void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
-    if (!s_->renderer || !pixels || widthPx <= 0 || heightPx <= 0) return;
-    if (!s_->texture || s_->textureWidth != widthPx || s_->textureHeight != heightPx) {
-        if (s_->texture) SDL_DestroyTexture(s_->texture);
-        // Cairo's ARGB32 is the same native-endian word; premultiplied colour is exact for the
-        // opaque frame, so no blending.
-        s_->texture = SDL_CreateTexture(s_->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, widthPx, heightPx);
-        s_->textureWidth = s_->texture ? widthPx : 0;
-        s_->textureHeight = s_->texture ? heightPx : 0;
-        if (!s_->texture) {
-            s_->lastError = std::string("cannot make a frame texture: ") + SDL_GetError();
-            Console::print(s_->lastError);
-            return;
-        }
-        SDL_SetTextureBlendMode(s_->texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(s_->texture, SDL_ScaleModeLinear);
+// True when a texture of the frame's size is there; a new one holds nothing yet.
+bool SDLBackend::State::frameTexture(int widthPx, int heightPx, bool& fresh) {
+    fresh = false;
+    if (texture && textureWidth == widthPx && textureHeight == heightPx) return true;
+    if (texture) SDL_DestroyTexture(texture);
+    // Cairo's ARGB32 is the same native-endian word; premultiplied colour is exact for the
+    // opaque frame, so no blending.
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                widthPx, heightPx);
+    textureWidth = texture ? widthPx : 0;
+    textureHeight = texture ? heightPx : 0;
+    if (!texture) {
+        lastError = std::string("cannot make a frame texture: ") + SDL_GetError();
+        Console::print(lastError);
+        return false;
     }
-    SDL_UpdateTexture(s_->texture, nullptr, pixels, stridePx * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    fresh = true;
+    return true;
+}
+
+void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
+    presentDirty(pixels, widthPx, heightPx, stridePx, {});
+}
+
+void SDLBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                              const std::vector<PixelRect>& dirty) {
+    if (!s_->renderer || !pixels || widthPx <= 0 || heightPx <= 0) return;
+    bool fresh = false;
+    if (!s_->frameTexture(widthPx, heightPx, fresh)) return;
+    if (fresh || dirty.empty()) {
+        SDL_UpdateTexture(s_->texture, nullptr, pixels, stridePx * 4);
+    } else {
+        // Only the changed rows and columns travel; the texture keeps the rest.
+        for (const auto& d : dirty) {
+            int x0 = std::clamp(d.x, 0, widthPx), y0 = std::clamp(d.y, 0, heightPx);
+            int x1 = std::clamp(d.x + d.width, x0, widthPx);
+            int y1 = std::clamp(d.y + d.height, y0, heightPx);
+            if (x1 <= x0 || y1 <= y0) continue;
+            SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+            const uint8_t* from = pixels + (static_cast<size_t>(y0) * stridePx + x0) * 4;
+            SDL_UpdateTexture(s_->texture, &r, from, stridePx * 4);
+        }
+    }
     s_->draw();
     SDL_RenderPresent(s_->renderer);
 }

@@ -16,7 +16,8 @@
 //   where the desktop's associations name an installed one); the accelerometer from a device
 //   sensor, else from a game controller's motion sensor, with the controller and sensor
 //   subsystems started on the first question about them and closed when the loop sleeps with
-//   nothing scheduled after a few seconds without one; keys held, for the keyboard tilt.
+//   nothing scheduled after a few seconds without one; keys held, for the keyboard tilt;
+//   frames uploaded by their dirty rectangles only.
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
 //   SDL does not know as game controllers; sensors attached while the subsystems are open (SDL
@@ -57,6 +58,9 @@ public:
     void resizeWindow(int widthPoints, int heightPoints) override;
     double pixelsPerPoint() override;
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
+    // Uploads only the dirty rectangles into the kept frame texture (all of it for a new size).
+    void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
+                      const std::vector<PixelRect>& dirty) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
     // user, x and y the pointer in points.
     std::vector<BackendEvent> pollEvents() override;

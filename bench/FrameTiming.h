@@ -1,0 +1,111 @@
+#pragma once
+// A frame measured beside its reference in the same run, alternately: the game's frame (the
+// change, layout, the damaged redraw and its present on the real SDL backend) and a full-frame
+// blit of the same size (every pixel of the frame copied, then presented whole through the same
+// backend). The present goes to an offscreen SDL window with one window pixel per frame pixel,
+// as a display of that density would show it.
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+#include <benchmark/benchmark.h>
+
+#include "backend/sdl/SDLBackend.h"
+#include "uikit/UIView.h"
+#include "uikit/ViewRenderer.h"
+
+namespace benchsupport {
+
+class FrameTiming {
+public:
+    // For frames of the window at the scale (frame pixels per point).
+    FrameTiming(const UIView& window, double scale) : scale_(scale) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const CGRect b = window.bounds();
+        opened_ = sdl_.openWindow("frame bench", static_cast<int>(b.width() * scale),
+                                  static_cast<int>(b.height() * scale), 1);
+    }
+    // False, with the benchmark skipped, when there is no window to present to.
+    bool opened(benchmark::State& state) const {
+        if (!opened_) state.SkipWithError("no offscreen SDL window to present to");
+        return opened_;
+    }
+
+    // One iteration: the game's frame after `change`, then the reference. Sets the iteration
+    // time to the game's frame.
+    void measure(benchmark::State& state, UIView& root, ViewRenderer& renderer,
+                 const std::function<void()>& change) {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        change();
+        root.layoutIfNeeded();
+        const bool drawn = renderer.render(root, scale_);
+        const auto tDrawn = Clock::now();
+        if (drawn) {
+            const auto& img = renderer.image();
+            sdl_.presentDirty(img->data(), img->width(), img->height(), img->bytesPerRow() / 4,
+                              renderer.damage());
+            damagedPx_ += damagedPixels(renderer);
+            ++frames_;
+            full_ += renderer.lastFrameWasFull();
+        }
+        const auto t1 = Clock::now();
+        blit(*renderer.image());
+        const auto t2 = Clock::now();
+        const double frame = std::chrono::duration<double>(t1 - t0).count();
+        frameS_ += frame;
+        drawS_ += std::chrono::duration<double>(tDrawn - t0).count();
+        blitS_ += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(frame);
+    }
+
+    void report(benchmark::State& state, const ViewRenderer& renderer) const {
+        const double n = static_cast<double>(state.iterations());
+        if (n == 0) return;
+        const double frameMs = frameS_ / n * 1e3, blitMs = blitS_ / n * 1e3;
+        state.counters["frame_ms"] = frameMs;
+        state.counters["draw_ms"] = drawS_ / n * 1e3;  // the change, layout and drawing
+        state.counters["blit_ms"] = blitMs;
+        state.counters["frame_per_blit"] = blitMs > 0 ? frameMs / blitMs : 0;
+        state.counters["share_of_60Hz"] = frameMs / (1000.0 / 60);
+        state.counters["frames_full"] = full_;
+        if (const auto& img = renderer.image()) {
+            state.counters["width_px"] = img->width();
+            state.counters["height_px"] = img->height();
+            state.counters["damaged_share"] =
+                frames_ ? damagedPx_ / frames_ / (double(img->width()) * img->height()) : 0;
+        }
+    }
+
+private:
+    static double damagedPixels(const ViewRenderer& renderer) {
+        double n = 0;
+        for (const auto& d : renderer.damage()) n += double(d.width) * d.height;
+        return n;
+    }
+
+    // The reference: the whole frame copied into another bitmap and presented whole.
+    void blit(const CGImage& frame) {
+        if (!copy_ || copy_->width() != frame.width() || copy_->height() != frame.height())
+            copy_ = CGImage::create(frame.width(), frame.height(), frame.scale());
+        if (!copy_) return;
+        cairo_t* cr = cairo_create(copy_->cairoSurface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, frame.cairoSurface(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        sdl_.present(copy_->data(), copy_->width(), copy_->height(), copy_->bytesPerRow() / 4);
+    }
+
+    SDLBackend sdl_;
+    bool opened_ = false;
+    double scale_;
+    CGImageRef copy_;
+    double frameS_ = 0, drawS_ = 0, blitS_ = 0, damagedPx_ = 0;
+    int frames_ = 0, full_ = 0;
+};
+
+}  // namespace benchsupport

@@ -1,0 +1,245 @@
+// Redrawing only what changed: the damaged frame must be the frame a full redraw gives, the
+// damage must reach both the old and the new place of what moved, and the backend's kept frame
+// must end up the same after uploading only the damage.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "TestScreens.h"
+#include "backend/headless/HeadlessBackend.h"
+#include "support/AppHarness.h"
+#include "uikit/UIScreen.h"
+#include "uikit/ViewRenderer.h"
+
+namespace {
+
+// The sample screen plus what it lacks: a clipping scroller with content, a rotated badge
+// standing out of its parent, a half-transparent overlay and a label whose text is taller
+// than the label.
+struct Scene {
+    std::shared_ptr<UIView> root, card, title, picture, scroller, content, badge, overlay;
+    std::shared_ptr<UILabel> tall;
+
+    Scene() {
+        root = testscreens::sampleScreen();
+        card = root->subviews()[0];
+        title = card->subviews()[0];
+        picture = card->subviews()[2];
+
+        scroller = std::make_shared<UIView>(CGRect(40, 560, 200, 120));
+        scroller->setClipsToBounds(true);
+        scroller->setBackgroundColor(UIColor::white());
+        content = std::make_shared<UIView>(CGRect(0, 0, 200, 400));
+        for (int i = 0; i < 8; ++i) {
+            auto row = std::make_shared<UIView>(CGRect(8, 8 + i * 50, 184, 40));
+            row->setBackgroundColor(i % 2 ? UIColor::systemRed() : UIColor::systemGreen());
+            row->layer().setCornerRadius(6);
+            content->addSubview(row);
+        }
+        scroller->addSubview(content);
+        root->addSubview(scroller);
+
+        badge = std::make_shared<UIView>(CGRect(300, -20, 60, 30));
+        badge->setBackgroundColor(UIColor::systemOrange());
+        badge->setTransform(CGAffineTransform::makeRotation(0.3));
+        card->addSubview(badge);
+
+        overlay = std::make_shared<UIView>(CGRect(200, 700, 150, 100));
+        overlay->setBackgroundColor(UIColor::black());
+        overlay->setAlpha(0.4);
+        root->addSubview(overlay);
+
+        tall = std::make_shared<UILabel>(CGRect(260, 560, 100, 10));
+        tall->setFont(UIFont::named("SFProRounded-Bold", 30));
+        tall->setText("Tall");
+        root->addSubview(tall);
+    }
+};
+
+bool samePixels(const CGImage& a, const CGImage& b, std::string& where) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        where = "sizes differ";
+        return false;
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        const uint8_t* ra = a.data() + static_cast<size_t>(y) * a.bytesPerRow();
+        const uint8_t* rb = b.data() + static_cast<size_t>(y) * b.bytesPerRow();
+        if (std::memcmp(ra, rb, static_cast<size_t>(a.width()) * 4) == 0) continue;
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::memcmp(ra + 4 * x, rb + 4 * x, 4) != 0) {
+                where =
+                    "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+PixelRect bounding(const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return {};
+    int x0 = rects[0].x, y0 = rects[0].y, x1 = x0 + rects[0].width, y1 = y0 + rects[0].height;
+    for (const auto& r : rects) {
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool covered(const std::vector<PixelRect>& damage, const CGRect& points, double scale) {
+    // Every pixel of the rectangle lies in some damage rectangle (checked on a grid of 2 px).
+    CGRect px{points.minX() * scale, points.minY() * scale, points.width() * scale,
+              points.height() * scale};
+    for (double y = std::floor(px.minY()); y < px.maxY(); y += 2) {
+        for (double x = std::floor(px.minX()); x < px.maxX(); x += 2) {
+            bool in = false;
+            for (const auto& d : damage)
+                in = in || (x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height);
+            if (!in) return false;
+        }
+    }
+    return true;
+}
+
+class DamageTest : public ::testing::Test {
+protected:
+    void SetUp() override { UIScreen::setMain(390, 844, 3); }
+};
+
+TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> change;
+    } cases[] = {
+        {"move a view",
+         [](Scene& s) {
+             s.picture->setCenter({100, 250});
+         }},
+        {"resize a view",
+         [](Scene& s) {
+             s.picture->setFrame({30, 200, 200, 90});
+         }},
+        {"rotate a view",
+         [](Scene& s) { s.picture->setTransform(CGAffineTransform::makeRotation(0.5)); }},
+        {"scale a container about its centre",
+         [](Scene& s) { s.card->setTransform(CGAffineTransform::makeScale(0.9, 0.9)); }},
+        {"move a view whose child stands out",
+         [](Scene& s) {
+             s.card->setCenter({200, 300});
+         }},
+        {"fade a view", [](Scene& s) { s.title->setAlpha(0.3); }},
+        {"fade a container", [](Scene& s) { s.card->setAlpha(0.5); }},
+        {"hide a view", [](Scene& s) { s.picture->setHidden(true); }},
+        {"change a background",
+         [](Scene& s) { s.card->setBackgroundColor(UIColor::systemGreen()); }},
+        {"change a border", [](Scene& s) { s.card->layer().setBorderWidth(8); }},
+        {"change a text",
+         [](Scene& s) {
+             std::static_pointer_cast<UILabel>(s.title)->setText("Food \xF0\x9F\x8D\x95");
+         }},
+        {"grow a text past its label",
+         [](Scene& s) { s.tall->setFont(UIFont::named("SFProRounded-Bold", 60)); }},
+        {"scroll a clipped view",
+         [](Scene& s) {
+             s.scroller->setBounds({0, 130, 200, 120});
+         }},
+        {"remove a view", [](Scene& s) { s.badge->removeFromSuperview(); }},
+        {"add a view",
+         [](Scene& s) {
+             auto v = std::make_shared<UIView>(CGRect(10, 10, 80, 80));
+             v->setBackgroundColor(UIColor::systemRed());
+             v->layer().setCornerRadius(40);
+             s.content->addSubview(v);
+         }},
+        {"bring a view to the front", [](Scene& s) { s.root->bringSubviewToFront(s.card); }},
+        {"move the transparent overlay",
+         [](Scene& s) {
+             s.overlay->setCenter({120, 650});
+         }},
+        {"show a hidden view again",
+         [](Scene& s) {
+             s.picture->setHidden(true);
+             s.picture->setCenter({60, 60});
+             s.picture->setHidden(false);
+         }},
+    };
+    for (double scale : {1.0, 2.0}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(scale) + "x");
+            Scene tracked;
+            ViewRenderer damaged;
+            ASSERT_TRUE(damaged.render(*tracked.root, scale));
+            HeadlessBackend backend;
+            const auto& img = damaged.image();
+            backend.present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+
+            c.change(tracked);
+            ASSERT_TRUE(damaged.render(*tracked.root, scale));
+            EXPECT_FALSE(damaged.lastFrameWasFull());
+            backend.presentDirty(img->data(), img->width(), img->height(), img->bytesPerRow() / 4,
+                                 damaged.damage());
+
+            Scene reference;
+            c.change(reference);
+            ViewRenderer full;
+            full.setDamageTracking(false);
+            ASSERT_TRUE(full.render(*reference.root, scale));
+
+            std::string where;
+            EXPECT_TRUE(samePixels(*damaged.image(), *full.image(), where)) << where;
+            if (!where.empty()) {
+                damaged.image()->writePNG(testOutputPath("damage-damaged.png"));
+                full.image()->writePNG(testOutputPath("damage-full.png"));
+            }
+            // The backend, given only the damage, holds the same frame.
+            const auto& ref = *full.image();
+            bool sameUpload =
+                backend.lastFrame.size() == static_cast<size_t>(ref.width()) * ref.height() * 4;
+            for (int y = 0; sameUpload && y < ref.height(); ++y) {
+                sameUpload =
+                    std::memcmp(backend.lastFrame.data() + static_cast<size_t>(y) * ref.width() * 4,
+                                ref.data() + static_cast<size_t>(y) * ref.bytesPerRow(),
+                                static_cast<size_t>(ref.width()) * 4) == 0;
+            }
+            EXPECT_TRUE(sameUpload);
+        }
+    }
+}
+
+TEST_F(DamageTest, AMovedViewDamagesItsOldAndNewPlaceAndLittleElse) {
+    Scene s;
+    ViewRenderer r;
+    r.render(*s.root, 2);
+
+    const CGRect before = s.picture->convert(s.picture->bounds(), s.root.get());
+    s.picture->setCenter({80, 330});
+    r.render(*s.root, 2);
+    const CGRect after = s.picture->convert(s.picture->bounds(), s.root.get());
+    EXPECT_TRUE(covered(r.damage(), before, 2));
+    EXPECT_TRUE(covered(r.damage(), after, 2));
+    EXPECT_FALSE(covered(r.damage(), {0, 800, 40, 40}, 2));  // far from both
+
+    // A child standing out of its parent moves with it: its old and new place are damaged too.
+    const CGRect badgeBefore = s.badge->convert(s.badge->bounds(), s.root.get());
+    s.card->setCenter({s.card->center().x, s.card->center().y + 100});
+    r.render(*s.root, 2);
+    EXPECT_TRUE(covered(r.damage(), badgeBefore, 2));
+    EXPECT_TRUE(covered(r.damage(), s.badge->convert(s.badge->bounds(), s.root.get()), 2));
+
+    // A text change touches only its label's area: a few percent of the frame.
+    std::static_pointer_cast<UILabel>(s.title)->setText("Sports");
+    r.render(*s.root, 2);
+    const PixelRect box = bounding(r.damage());
+    const double share =
+        double(box.width) * box.height / (r.image()->width() * r.image()->height());
+    EXPECT_LT(share, 0.05);
+
+    // Nothing changed: no frame; a change out of sight: no pixels.
+    EXPECT_FALSE(r.render(*s.root, 2));
+    s.content->subviews()[7]->setBackgroundColor(UIColor::systemBlue());  // scrolled out of view
+    EXPECT_FALSE(r.render(*s.root, 2));
+}
+
+}  // namespace
