@@ -80,20 +80,24 @@ bool tooLargeToDecode(const unsigned char* header, size_t length, const std::str
         return uint64_t{header[at]} << 24 | uint64_t{header[at + 1]} << 16 |
                uint64_t{header[at + 2]} << 8 | uint64_t{header[at + 3]};
     };
-    const uint64_t width = word(16), height = word(20);
-    if (width <= CGImage::maximumSidePixels && height <= CGImage::maximumSidePixels &&
-        width * height <= CGImage::maximumPixels)
-        return false;
-    if (error) {
-        *error = what + ": the picture is " + std::to_string(width) + " x " +
-                 std::to_string(height) + " pixels, past the limit of " +
-                 std::to_string(CGImage::maximumPixels / 1000000) + " megapixels and " +
-                 std::to_string(CGImage::maximumSidePixels) + " pixels a side; it is not shown";
-    }
-    return true;
+    return !CGImage::withinDecodeLimits(word(16), word(20), what, error);
 }
 
 }  // namespace
+
+bool CGImage::withinDecodeLimits(uint64_t width, uint64_t height, const std::string& what,
+                                 std::string* error) {
+    if (width <= maximumSidePixels && height <= maximumSidePixels &&
+        width * height <= maximumPixels)
+        return true;
+    if (error) {
+        *error = what + ": the picture is " + std::to_string(width) + " x " +
+                 std::to_string(height) + " pixels, past the limit of " +
+                 std::to_string(maximumPixels / 1000000) + " megapixels and " +
+                 std::to_string(maximumSidePixels) + " pixels a side; it is not shown";
+    }
+    return false;
+}
 
 CGImageRef CGImage::fromPNGFile(const std::string& path, CGFloat scale, std::string* error) {
     unsigned char header[24] = {};

@@ -27,6 +27,9 @@ public:
     // 64 MB decoded): fromPNGFile and fromPNGData give null with the reason in error.
     static constexpr uint64_t maximumPixels = 4096 * 4096;
     static constexpr uint64_t maximumSidePixels = 16384;
+    // False, with the reason in error (naming `what`), for a size past either limit.
+    static bool withinDecodeLimits(uint64_t widthPx, uint64_t heightPx, const std::string& what,
+                                   std::string* error);
     // Null (with the reason in error) for a missing or damaged file, or one past the limits.
     static CGImageRef fromPNGFile(const std::string& path, CGFloat scale,
                                   std::string* error = nullptr);

@@ -131,9 +131,6 @@ std::string cacheKey(const std::string& path, CGFloat scale, int w, int h) {
     return path + "#" + std::to_string(scale) + "#" + std::to_string(w) + "x" + std::to_string(h);
 }
 
-// Pictures larger than this on a side are refused before any pixels are decoded.
-constexpr int kMaxPictureSide = 16384;
-
 // Reads the pixel size from a PNG file's header. False when the file is not a PNG.
 bool readPNGSize(const std::string& path, int& width, int& height, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -151,10 +148,12 @@ bool readPNGSize(const std::string& path, int& width, int& height, std::string& 
         return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
     };
     uint32_t w = be32(h + 16), hh = be32(h + 20);
-    if (w == 0 || hh == 0 || w > kMaxPictureSide || hh > kMaxPictureSide) {
+    if (w == 0 || hh == 0) {
         error = path + ": the picture's size is out of range";
         return false;
     }
+    // Refused here, before any pixels are decoded, by the same rule the decoder keeps.
+    if (!CGImage::withinDecodeLimits(w, hh, path, &error)) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(hh);
     return true;

@@ -100,7 +100,13 @@ TEST_F(ImageTest, APictureTooLargeToDecodeIsRefusedWithALineAndShowsNothing) {
         std::ofstream(root / "images" / "huge.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(header.data()), std::streamsize(header.size()));
         Console::clear();
-        EXPECT_EQ(UIImage::contentsOfFile((root / "images" / "huge.png").string()), nullptr);
+        // A refused size gives no image at all; a header within the limits gives one whose body
+        // is judged when it is first drawn.
+        auto image = UIImage::contentsOfFile((root / "images" / "huge.png").string());
+        EXPECT_EQ(image == nullptr, c.refused);
+        if (image) {
+            EXPECT_EQ(image->cgImage(), nullptr);
+        }
         ASSERT_EQ(Console::lines().size(), 1u);
         EXPECT_EQ(Console::lines()[0].line.find("past the limit") != std::string::npos, c.refused)
             << Console::lines()[0].line;
