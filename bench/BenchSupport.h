@@ -81,45 +81,67 @@ inline std::shared_ptr<GameVC> openRoundAtFirstCard(
     return round;
 }
 
-// One scrolling frame, repeated: a scroll of 40 points (one wheel notch) followed by the render of
-// the whole window at 3x. Through the application, as the desktop delivers the wheel (hit test,
-// the innermost scroll view that can move, layout of what comes into view), or with the content
-// offset set directly. The content goes down notch by notch and turns back at either end.
-inline void scrollFrames(benchmark::State& state, Driver& driver, UIScrollView& view, bool wheel) {
-    auto app = driver.application();
-    auto window = app->keyWindow();
-    const CGRect onWindow = view.convert(view.bounds(), window.get());
-    ViewRenderer renderer;
-    renderer.render(*window, 3);
-
-    double step = 40;  // points down the content
-    int turnsBack = 0;
-    auto scroll = [&] {
-        const double before = view.contentOffset().y;
-        if (wheel) {
-            BackendEvent e{BackendEvent::Type::wheel};
-            e.x = onWindow.midX();
-            e.y = onWindow.midY();
-            e.dy = -step;  // the wheel turned toward the user moves the content up
-            app->handleEvent(e);
-        } else {
-            const double lo = view.minimumContentOffset().y, hi = view.maximumContentOffset().y;
-            view.setContentOffset({0, std::clamp(before + step, lo, hi)});
-        }
-        return view.contentOffset().y != before;
-    };
-    for (auto _ : state) {
+// Scrolls a view by 40 points (one wheel notch) a call: through the application, as the desktop
+// delivers the wheel (hit test, the innermost scroll view that can move, layout of what comes
+// into view), or with the content offset set directly. The content goes down notch by notch and
+// turns back at either end.
+class NotchScroller {
+public:
+    NotchScroller(UIApplication& app, UIScrollView& view, bool wheel)
+        : app_(app), view_(view), wheel_(wheel) {
+        const auto window = app.keyWindow();
+        onWindow_ = view.convert(view.bounds(), window.get());
+    }
+    void operator()() {
         if (!scroll()) {
-            step = -step;
+            step_ = -step_;
             ++turnsBack;
             scroll();
         }
+    }
+    double rangePoints() const {
+        return view_.maximumContentOffset().y - view_.minimumContentOffset().y;
+    }
+    int turnsBack = 0;
+
+private:
+    bool scroll() {
+        const double before = view_.contentOffset().y;
+        if (wheel_) {
+            BackendEvent e{BackendEvent::Type::wheel};
+            e.x = onWindow_.midX();
+            e.y = onWindow_.midY();
+            e.dy = -step_;  // the wheel turned toward the user moves the content up
+            app_.handleEvent(e);
+        } else {
+            const double lo = view_.minimumContentOffset().y, hi = view_.maximumContentOffset().y;
+            view_.setContentOffset({0, std::clamp(before + step_, lo, hi)});
+        }
+        return view_.contentOffset().y != before;
+    }
+    UIApplication& app_;
+    UIScrollView& view_;
+    bool wheel_;
+    CGRect onWindow_;
+    double step_ = 40;  // points down the content
+};
+
+// One scrolling frame, repeated: a notch of NotchScroller followed by the render of the whole
+// window at 3x.
+inline void scrollFrames(benchmark::State& state, Driver& driver, UIScrollView& view, bool wheel) {
+    auto app = driver.application();
+    auto window = app->keyWindow();
+    ViewRenderer renderer;
+    renderer.render(*window, 3);
+    NotchScroller scroll(*app, view, wheel);
+    for (auto _ : state) {
+        scroll();
         window->layoutIfNeeded();
         benchmark::DoNotOptimize(renderer.render(*window, 3));
     }
     state.counters["frames_drawn"] = static_cast<double>(renderer.framesDrawn() - 1);
-    state.counters["turns_back"] = turnsBack;
-    state.counters["range_pt"] = view.maximumContentOffset().y - view.minimumContentOffset().y;
+    state.counters["turns_back"] = scroll.turnsBack;
+    state.counters["range_pt"] = scroll.rangePoints();
 }
 
 // The home screen's category grid through scrollFrames: arg 0 the wheel, arg 1 the offset.

@@ -11,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include "BenchSupport.h"
 #include "FrameTiming.h"
 #include "uikit/UICollectionView.h"
@@ -32,40 +30,15 @@ void BM_HomeGridScrollFrame(benchmark::State& state) {
         state.SkipWithError("no category grid on the home screen");
         return;
     }
-    const CGRect onWindow = grid->convert(grid->bounds(), window.get());
     benchsupport::FrameTiming timing(*window, scale);
     if (!timing.opened(state)) return;
     ViewRenderer renderer;
     renderer.render(*window, scale);
-
-    double step = 40;  // points down the content
-    int turnsBack = 0;
-    auto scroll = [&] {
-        const double before = grid->contentOffset().y;
-        if (wheel) {
-            BackendEvent e{BackendEvent::Type::wheel};
-            e.x = onWindow.midX();
-            e.y = onWindow.midY();
-            e.dy = -step;  // the wheel turned toward the user moves the content up
-            app->handleEvent(e);
-        } else {
-            const double lo = grid->minimumContentOffset().y, hi = grid->maximumContentOffset().y;
-            grid->setContentOffset({0, std::clamp(before + step, lo, hi)});
-        }
-        return grid->contentOffset().y != before;
-    };
-    for (auto _ : state) {
-        timing.measure(state, *window, renderer, [&] {
-            if (!scroll()) {
-                step = -step;
-                ++turnsBack;
-                scroll();
-            }
-        });
-    }
+    benchsupport::NotchScroller scroll(*app, *grid, wheel);
+    for (auto _ : state) timing.measure(state, *window, renderer, [&] { scroll(); });
     timing.report(state, renderer);
-    state.counters["turns_back"] = turnsBack;
-    state.counters["range_pt"] = grid->maximumContentOffset().y - grid->minimumContentOffset().y;
+    state.counters["turns_back"] = scroll.turnsBack;
+    state.counters["range_pt"] = scroll.rangePoints();
 }
 BENCHMARK(BM_HomeGridScrollFrame)
     ->ArgNames({"wheel", "scale"})

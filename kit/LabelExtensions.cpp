@@ -13,9 +13,8 @@ void setBoldLeadInText(UILabel& label, const std::string& text, const std::strin
     auto attributed = std::make_shared<NSMutableAttributedString>(
         text, NSAttributes{{NSAttributedString::Key::foregroundColor, UIColor::white()},
                            {NSAttributedString::Key::font, regular}});
-    if (auto at = text.find(boldText); !boldText.empty() && at != std::string::npos) {
-        NSRange range{utf16Length(text.substr(0, at)), utf16Length(boldText)};
-        attributed->addAttribute(NSAttributedString::Key::font, bold, range);
+    if (auto range = rangeOfStringUtf16(text, boldText)) {
+        attributed->addAttribute(NSAttributedString::Key::font, bold, *range);
     }
     label.setAttributedText(attributed);
     label.setNumberOfLines(0);

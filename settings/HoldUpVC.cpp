@@ -2,6 +2,7 @@
 
 #include "kit/AppColors.h"
 #include "kit/GenericButton.h"
+#include "kit/LabelExtensions.h"
 #include "services/AnalyticsEvents.h"
 #include "services/FirebaseService.h"
 #include "settings/SupportMail.h"
@@ -62,21 +63,7 @@ void HoldUpVC::btnClose(const std::shared_ptr<GenericButton>&) {
 
 void HoldUpVC::setAttributedLabel(const std::string& text, const std::string& boldText,
                                   bool first) {
-    auto attributed = std::make_shared<NSMutableAttributedString>(text);
-    NSRange whole{0, attributed->length()};
-    attributed->addAttribute(NSAttributedString::Key::foregroundColor, Any(UIColor::white()),
-                             whole);
-    if (auto regular = UIFont::named("SFProRounded-Regular", 16)) {
-        attributed->addAttribute(NSAttributedString::Key::font, Any(regular), whole);
-    }
-    auto bold = UIFont::named("SFProRounded-Bold", 16);
-    if (auto range = rangeOfStringUtf16(text, boldText); range && bold) {
-        attributed->addAttribute(NSAttributedString::Key::font, Any(bold), *range);
-    }
-    auto& label = first ? lblExclusiveFeatures : lblWeListen;
-    label->setAttributedText(attributed);
-    label->setNumberOfLines(0);
-    label->setTextAlignment(NSTextAlignment::left);
+    setBoldLeadInText(first ? *lblExclusiveFeatures : *lblWeListen, text, boldText);
 }
 
 void HoldUpVC::sendFeedbackMail() {
