@@ -212,7 +212,9 @@ std::unique_ptr<CGImageSource::Decoded> readGif(const std::vector<uint8_t>& data
     }
     const auto global = paletteOf(file->SColorMap);
     const int64_t canvasPixels = int64_t(decoded->width) * decoded->height;
-    std::optional<GraphicsControlBlock> control;
+    // The control block that applies to the next picture, when the file gave one.
+    GraphicsControlBlock control{};
+    bool haveControl = false;
     const char* stopped = nullptr;
     bool done = false;
     while (!done && !stopped) {
@@ -230,8 +232,11 @@ std::unique_ptr<CGImageSource::Decoded> readGif(const std::vector<uint8_t>& data
                     break;
                 }
                 if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
-                    GraphicsControlBlock gcb;
-                    if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) control = gcb;
+                    GraphicsControlBlock gcb{};
+                    if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+                        control = gcb;
+                        haveControl = true;
+                    }
                 }
                 while (block) {
                     if (DGifGetExtensionNext(file, &block) != GIF_OK) {
@@ -267,12 +272,12 @@ std::unique_ptr<CGImageSource::Decoded> readGif(const std::vector<uint8_t>& data
                     break;
                 }
                 frame.palette = desc.ColorMap ? paletteOf(desc.ColorMap) : global;
-                if (control) {
-                    frame.transparent = control->TransparentColor;
-                    frame.disposal = control->DisposalMode;
-                    frame.delayCentiseconds = control->DelayTime;
+                if (haveControl) {
+                    frame.transparent = control.TransparentColor;
+                    frame.disposal = control.DisposalMode;
+                    frame.delayCentiseconds = control.DelayTime;
                 }
-                control.reset();
+                haveControl = false;
                 decoded->frames.push_back(std::move(frame));
                 break;
             }
