@@ -2,8 +2,8 @@
 
 #include "coregraphics/CGContext.h"
 #include "uikit/UIColor.h"
-#include "uikit/UIGraphics.h"
 #include "uikit/UIImage.h"
+#include "uikit/UIScreen.h"
 
 namespace {
 std::shared_ptr<UIColor> rgb(int r, int g, int b) {
@@ -33,28 +33,17 @@ const std::shared_ptr<UIColor>& gradientMagenta() {
 }
 
 std::shared_ptr<UIColor> gradientPatternColor(CGSize size) {
-    // Whoever is drawing when we are called gets its context back as it was.
-    CGContextRef outer = UIGraphicsGetCurrentContext();
-    CGContextSaveGState(outer);
-    struct Restore {
-        CGContextRef context;
-        ~Restore() { CGContextRestoreGState(context); }
-    } restore{outer};
-
-    if (size.width == 0 || size.height == 0) return nullptr;
-
-    UIGraphicsBeginImageContextWithOptions(size, false, 0);
-    struct End {
-        ~End() { UIGraphicsEndImageContext(); }
-    } end;
-    CGContextRef context = UIGraphicsGetCurrentContext();
     auto space = CGColorSpaceCreateDeviceRGB();
     auto gradient = CGGradientCreateWithColors(
         space, {gradientMagenta()->cgColor(), gradientBlue()->cgColor()});
-    if (context && gradient) {
-        CGContextDrawLinearGradient(context, gradient, {0, 0}, {0, size.height}, 0);
-    }
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    // At the window's density; a screenshot at the phone's scale draws it again at that size.
+    auto image =
+        CGImage::drawn(size, UIScreen::main()->drawingScale(),
+                       [gradient, height = size.height](CGContext& context) {
+                           if (gradient) {
+                               context.drawLinearGradient(gradient, {0, 0}, {0, height}, 0);
+                           }
+                       });
     if (!image) return nullptr;
-    return std::make_shared<UIColor>(image);
+    return std::make_shared<UIColor>(std::make_shared<UIImage>(image, image->scale()));
 }

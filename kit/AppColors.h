@@ -17,6 +17,7 @@ const std::shared_ptr<UIColor>& gradientBlue();        // 32, 29, 219
 const std::shared_ptr<UIColor>& gradientMagenta();     // 162, 12, 121
 
 // A pattern colour whose image is the vertical gradient drawn at exactly this size (in points,
-// at the main screen's scale); none for a size without area. Nothing is cached: every call
-// draws a new image. A context current at the call keeps its graphics state.
+// at the window's drawing scale, and drawn again for any other pixel size it is shown at);
+// none for a size without area. Nothing is cached: every call draws a new image. A context
+// current at the call is not touched.
 std::shared_ptr<UIColor> gradientPatternColor(CGSize size);

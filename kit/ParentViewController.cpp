@@ -26,7 +26,7 @@
 namespace {
 
 // Every screen lays out many times and most share one of a few sizes (portrait, landscape, a
-// sheet), so the background gradient is drawn once per size and screen scale and the same
+// sheet), so the background gradient is drawn once per size and drawing scale and the same
 // colour handed out again; a view given the colour it already has does not redraw.
 std::shared_ptr<UIColor> screenGradient(CGSize size) {
     struct Entry {
@@ -36,7 +36,7 @@ std::shared_ptr<UIColor> screenGradient(CGSize size) {
     };
     static std::vector<Entry> recent;  // most recently used first
     constexpr size_t kSizesKept = 4;
-    const CGFloat scale = UIScreen::main()->scale();
+    const CGFloat scale = UIScreen::main()->drawingScale();
     for (auto it = recent.begin(); it != recent.end(); ++it) {
         if (it->size == size && it->scale == scale) {
             std::rotate(recent.begin(), it, it + 1);

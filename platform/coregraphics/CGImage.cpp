@@ -3,8 +3,11 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "coregraphics/CGContext.h"
 
 CGImage::CGImage(cairo_surface_t* surface, CGFloat scale)
     : surface_(surface),
@@ -29,6 +32,34 @@ CGImageRef CGImage::adopt(cairo_surface_t* surface, CGFloat scale) {
 CGImageRef CGImage::create(int widthPx, int heightPx, CGFloat scale) {
     if (widthPx <= 0 || heightPx <= 0) return nullptr;
     return adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, widthPx, heightPx), scale);
+}
+
+namespace {
+
+// Runs the painter into the whole image, its points stretched to the image's pixels.
+void paintInto(cairo_surface_t* surface, CGFloat sx, CGFloat sy, const CGImage::Painter& painter) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, sx, sy);
+    {
+        CGContext context(cr);
+        painter(context);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+}
+
+}  // namespace
+
+CGImageRef CGImage::drawn(CGSize points, CGFloat scale, Painter painter) {
+    if (!painter || !(points.width > 0) || !(points.height > 0) || !(scale > 0)) return nullptr;
+    const double w = std::ceil(points.width * scale - 1e-9);
+    const double h = std::ceil(points.height * scale - 1e-9);
+    if (w > maximumSidePixels || h > maximumSidePixels) return nullptr;
+    auto image = create(static_cast<int>(w), static_cast<int>(h), scale);
+    if (!image) return nullptr;
+    paintInto(image->surface_, scale, scale, painter);
+    image->painter_ = std::move(painter);
+    return image;
 }
 
 namespace {
@@ -167,16 +198,22 @@ CGImageRef CGImage::scaledCopy(int widthPx, int heightPx) const {
     const CGFloat sx = static_cast<CGFloat>(widthPx) / width_;
     auto out = create(widthPx, heightPx, scale_ * sx);
     if (!out) return nullptr;
-    cairo_t* cr = cairo_create(out->surface_);
-    cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / height_);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    // The same filter and edges as drawing the picture scaled in place.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out->surface_);
+    if (painter_) {
+        paintInto(out->surface_, widthPx / (width_ / scale_), heightPx / (height_ / scale_),
+                  painter_);
+        out->painter_ = painter_;
+    } else {
+        cairo_t* cr = cairo_create(out->surface_);
+        cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / height_);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        // The same filter and edges as drawing the picture scaled in place.
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(out->surface_);
+    }
     scaled_.insert(scaled_.begin(), {widthPx, heightPx, out});
     if (scaled_.size() > kSizesKept) scaled_.pop_back();
     return out;

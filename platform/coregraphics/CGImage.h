@@ -3,6 +3,7 @@
 // point it was made for. Immutable once made, except through a bitmap context drawing into it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "coregraphics/CGGeometry.h"
 
 struct _cairo_surface;
+class CGContext;
 
 // One pixel, not premultiplied, 0...255 per channel.
 struct RGBA8 {
@@ -35,6 +37,12 @@ public:
                                   std::string* error = nullptr);
     static CGImageRef fromPNGData(const std::vector<uint8_t>& data, CGFloat scale,
                                   std::string* error = nullptr);
+    // A picture drawn by code in points, made at `scale`. Asked for at another pixel size
+    // (scaledCopy), it is drawn again at that size rather than resampled, so a picture made for
+    // a 1x window costs no more than 1x and is still sharp in a 3x screenshot. Null when the
+    // size is not positive or the memory cannot be had.
+    using Painter = std::function<void(CGContext&)>;
+    static CGImageRef drawn(CGSize points, CGFloat scale, Painter painter);
     // Takes over a Cairo image surface (one reference).
     static CGImageRef adopt(_cairo_surface* surface, CGFloat scale);
 
@@ -72,4 +80,5 @@ private:
     int width_, height_;
     CGFloat scale_;
     mutable std::vector<Scaled> scaled_;  // most recently asked for first
+    Painter painter_;                     // set for drawn pictures only
 };

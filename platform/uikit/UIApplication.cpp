@@ -93,6 +93,7 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
                                        profile->scale)) {
         return nullptr;
     }
+    UIScreen::main()->setDrawingScale(Backend::current().pixelsPerPoint());
 
     auto app = std::make_shared<UIApplication>();
     sharedApp() = app;
@@ -297,6 +298,7 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
             break;
         case T::densityChanged:
+            UIScreen::main()->setDrawingScale(Backend::current().pixelsPerPoint());
             renderer().invalidate();
             break;
     }

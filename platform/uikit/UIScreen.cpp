@@ -18,4 +18,5 @@ void UIScreen::setMain(CGFloat widthPoints, CGFloat heightPoints, CGFloat scale)
     s.width_ = widthPoints;
     s.height_ = heightPoints;
     s.scale_ = scale > 0 ? scale : 1;
+    s.drawingScale_ = 0;
 }

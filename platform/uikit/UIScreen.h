@@ -18,7 +18,12 @@ public:
     CGRect bounds() const { return {0, 0, width_, height_}; }
     CGFloat scale() const { return scale_; }
     CGRect nativeBounds() const { return {0, 0, width_ * scale_, height_ * scale_}; }
+    // The pixels per point the window draws at (1x on a normal desktop window, whatever the
+    // phone's scale): what pictures made only for the window's frames are made at. The phone's
+    // scale until the application sets it; setMain resets it.
+    CGFloat drawingScale() const { return drawingScale_ > 0 ? drawingScale_ : scale_; }
+    void setDrawingScale(CGFloat scale) { drawingScale_ = scale; }
 
 private:
-    CGFloat width_ = 390, height_ = 844, scale_ = 3;
+    CGFloat width_ = 390, height_ = 844, scale_ = 3, drawingScale_ = 0;
 };

@@ -44,7 +44,8 @@ std::shared_ptr<UIView> UIViewAnimation::snapshot(const std::shared_ptr<UIView>&
     if (snapshotter) return snapshotter(view);
     view->layoutIfNeeded();
     const CGRect b = view->bounds();
-    const double scale = UIScreen::main()->scale();
+    // Shown only in the window's frames, so made at the window's density.
+    const double scale = UIScreen::main()->drawingScale();
     int w = static_cast<int>(std::ceil(b.width() * scale - 1e-9));
     int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
     if (w <= 0 || h <= 0) return nullptr;
