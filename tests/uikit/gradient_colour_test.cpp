@@ -121,6 +121,29 @@ TEST_F(GradientColourTest, EachHeightGetsTheWholeRunAndAPatternStartsAtItsViewsO
     EXPECT_LT(mid.r, 130);
 }
 
+// A 1x window gets a 1x gradient, but a frame drawn at the phone's 3x (a screenshot) must be
+// the same, pixel for pixel, as with a gradient made at 3x: drawn again, not blown up.
+TEST_F(GradientColourTest, AGradientMadeForA1xWindowIsDrawnAgainForA3xFrame) {
+    auto frameWith = [](CGFloat drawingScale) {
+        UIScreen::main()->setDrawingScale(drawingScale);
+        auto view = std::make_shared<UIView>(CGRect(0, 0, 40, 90));
+        auto color = gradientPatternColor(view->frame().size);
+        EXPECT_EQ(color->patternImage()->cgImage()->height(), 90 * drawingScale);
+        view->setBackgroundColor(color);
+        ViewRenderer r;
+        EXPECT_TRUE(r.render(*view, 3));
+        return r.image();
+    };
+    auto madeAt1x = frameWith(1), madeAt3x = frameWith(3);
+    ASSERT_TRUE(madeAt1x && madeAt3x);
+    ASSERT_EQ(madeAt1x->height(), 270);
+    for (int y = 0; y < 270; ++y) {
+        for (int x : {0, 119}) {
+            ASSERT_EQ(madeAt1x->pixel(x, y), madeAt3x->pixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(GradientColourTest, ALabelWithoutAFrameYetKeepsTheDefaultTextColour) {
     auto label = std::make_shared<UILabel>();
     label->setTextColor(gradientPatternColor(label->frame().size));
