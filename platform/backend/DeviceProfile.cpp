@@ -1,7 +1,5 @@
 #include "backend/DeviceProfile.h"
 
-#include <string_view>
-
 const std::vector<DeviceProfile>& DeviceProfile::all() {
     static const std::vector<DeviceProfile> profiles = {
         {"se", 320, 568, 2, DeviceIdiom::phone, "phone-320x568"},
@@ -33,31 +31,4 @@ std::string DeviceProfile::nameList() {
         out += p.name;
     }
     return out;
-}
-
-std::optional<DeviceProfile> parseDeviceOption(int argc, const char* const* argv,
-                                               std::string& error) {
-    constexpr std::string_view option = "--device";
-    std::optional<std::string> chosen;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i] ? argv[i] : "";
-        if (arg == option) {
-            if (i + 1 >= argc || !argv[i + 1] || std::string_view(argv[i + 1]).starts_with("--")) {
-                error = "--device needs a name; choose one of: " + DeviceProfile::nameList();
-                return std::nullopt;
-            }
-            chosen = argv[++i];
-        } else if (arg.starts_with(option) && arg.size() > option.size() &&
-                   arg[option.size()] == '=') {
-            chosen = std::string(arg.substr(option.size() + 1));
-        }
-    }
-    if (!chosen) return DeviceProfile::defaultProfile();
-    if (chosen->empty()) {
-        error = "--device needs a name; choose one of: " + DeviceProfile::nameList();
-        return std::nullopt;
-    }
-    if (auto profile = DeviceProfile::named(*chosen)) return profile;
-    error = "unknown device \"" + *chosen + "\"; choose one of: " + DeviceProfile::nameList();
-    return std::nullopt;
 }

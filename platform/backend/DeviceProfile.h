@@ -22,9 +22,3 @@ struct DeviceProfile {
     // "se, phone-667, ..." in the order of all(), for messages and --help.
     static std::string nameList();
 };
-
-// Reads "--device NAME" or "--device=NAME" among the program's arguments (others are left
-// alone; the last --device wins). No option gives the default profile; an unknown or missing
-// name gives none and an error that lists the names.
-std::optional<DeviceProfile> parseDeviceOption(int argc, const char* const* argv,
-                                               std::string& error);

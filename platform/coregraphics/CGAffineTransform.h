@@ -22,16 +22,6 @@ struct CGAffineTransform {
         return {a * t.a + b * t.c, a * t.b + b * t.d,          c * t.a + d * t.c,
                 c * t.b + d * t.d, tx * t.a + ty * t.c + t.tx, tx * t.b + ty * t.d + t.ty};
     }
-    // Each of these applies the new step before the existing transform, as the platform does.
-    CGAffineTransform scaledBy(CGFloat sx, CGFloat sy) const {
-        return makeScale(sx, sy).concatenating(*this);
-    }
-    CGAffineTransform translatedBy(CGFloat x, CGFloat y) const {
-        return makeTranslation(x, y).concatenating(*this);
-    }
-    CGAffineTransform rotated(CGFloat radians) const {
-        return makeRotation(radians).concatenating(*this);
-    }
     // A singular transform has no inverse and is returned unchanged, as the platform does.
     CGAffineTransform inverted() const {
         CGFloat det = a * d - b * c;

@@ -24,7 +24,6 @@ public:
     CGFloat green() const { return c_[1]; }
     CGFloat blue() const { return c_[2]; }
     CGFloat alpha() const { return c_[3]; }
-    const std::array<CGFloat, 4>& components() const { return c_; }
     bool isPattern() const { return pattern_ != nullptr; }
     const CGImageRef& patternImage() const { return pattern_; }
     // Same components, or the same pattern image.

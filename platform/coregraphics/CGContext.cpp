@@ -62,9 +62,6 @@ void CGContext::restoreGState() {
 void CGContext::translateBy(CGFloat x, CGFloat y) {
     if (cr_) cairo_translate(cr_, x, y);
 }
-void CGContext::scaleBy(CGFloat sx, CGFloat sy) {
-    if (cr_) cairo_scale(cr_, sx, sy);
-}
 void CGContext::rotate(CGFloat radians) {
     if (cr_) cairo_rotate(cr_, radians);
 }
@@ -170,10 +167,6 @@ void CGContext::addEllipse(const CGRect& in) {
     cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
     cairo_close_path(cr_);
     cairo_restore(cr_);
-}
-
-void CGContext::closePath() {
-    if (cr_) cairo_close_path(cr_);
 }
 
 void CGContext::fillPath() {
@@ -321,21 +314,4 @@ bool CGContext::paintVerticalRamp(cairo_pattern_t* ramp) {
     cairo_restore(cr_);
     cairo_surface_destroy(column);
     return true;
-}
-
-void CGContextSaveGState(CGContextRef context) {
-    if (context) context->saveGState();
-}
-void CGContextRestoreGState(CGContextRef context) {
-    if (context) context->restoreGState();
-}
-void CGContextDrawLinearGradient(CGContextRef context, const CGGradientRef& gradient,
-                                 CGPoint startPoint, CGPoint endPoint, unsigned options) {
-    if (context) context->drawLinearGradient(gradient, startPoint, endPoint, options);
-}
-void CGContextSetFillColorWithColor(CGContextRef context, const CGColorRef& color) {
-    if (context) context->setFillColor(color);
-}
-void CGContextFillRect(CGContextRef context, const CGRect& rect) {
-    if (context) context->fill(rect);
 }

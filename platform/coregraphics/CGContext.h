@@ -38,7 +38,6 @@ public:
     int gStateDepth() const { return static_cast<int>(states_.size()); }
 
     void translateBy(CGFloat x, CGFloat y);
-    void scaleBy(CGFloat sx, CGFloat sy);
     void rotate(CGFloat radians);
     void concatCTM(const CGAffineTransform& t);
     CGAffineTransform ctm() const;  // user space to device pixels
@@ -56,7 +55,6 @@ public:
     // A rectangle with corners of the radius (limited to half the shorter side).
     void addRoundedRect(const CGRect& rect, CGFloat cornerRadius);
     void addEllipse(const CGRect& in);
-    void closePath();
     void fillPath();
     void strokePath();
     // Intersects the clip with the current path, and clears the path.
@@ -94,11 +92,3 @@ private:
 };
 
 using CGContextRef = CGContext*;
-
-// The platform's free functions; each does nothing on a null context.
-void CGContextSaveGState(CGContextRef context);
-void CGContextRestoreGState(CGContextRef context);
-void CGContextDrawLinearGradient(CGContextRef context, const CGGradientRef& gradient,
-                                 CGPoint startPoint, CGPoint endPoint, unsigned options);
-void CGContextSetFillColorWithColor(CGContextRef context, const CGColorRef& color);
-void CGContextFillRect(CGContextRef context, const CGRect& rect);

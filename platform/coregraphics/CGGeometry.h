@@ -63,8 +63,6 @@ struct CGRect {
     CGRect intersection(const CGRect& r) const;
     // The smallest rectangle holding both; an empty rectangle does not count.
     CGRect unionWith(const CGRect& r) const;
-    // Snapped outwards to whole numbers.
-    CGRect integral() const;
 
     bool operator==(const CGRect&) const = default;
 };
@@ -95,11 +93,6 @@ inline CGRect CGRect::unionWith(const CGRect& r) const {
     CGFloat x0 = std::min(minX(), r.minX()), x1 = std::max(maxX(), r.maxX());
     CGFloat y0 = std::min(minY(), r.minY()), y1 = std::max(maxY(), r.maxY());
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-inline CGRect CGRect::integral() const {
-    CGFloat x0 = std::floor(minX()), y0 = std::floor(minY());
-    return {x0, y0, std::ceil(maxX()) - x0, std::ceil(maxY()) - y0};
 }
 
 struct UIEdgeInsets {

@@ -53,7 +53,6 @@ public:
     int width() const { return width_; }    // pixels
     int height() const { return height_; }  // pixels
     CGFloat scale() const { return scale_; }
-    CGSize sizeInPoints() const { return {width_ / scale_, height_ / scale_}; }
     int bytesPerRow() const;
     const uint8_t* data() const;
     // A copy of the pixels, so later drawing into this image does not reach the copy.

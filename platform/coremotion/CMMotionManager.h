@@ -44,8 +44,6 @@ public:
     // round screen says which keys tilt.
     static bool hasHardwareAccelerometer();
 
-    // Always true: the keyboard stands in where there is no sensor.
-    bool isAccelerometerAvailable() const { return true; }
     bool isAccelerometerActive() const { return task_ != 0; }
 
     double accelerometerUpdateInterval() const { return interval_; }

@@ -52,7 +52,6 @@ public:
     bool isText() const { return kind() == Kind::Text; }
     bool isList() const { return kind() == Kind::List; }
     bool isMap() const { return kind() == Kind::Map; }
-    bool isRect() const { return kind() == Kind::Rect; }
     bool isObject() const { return kind() == Kind::Object; }
 
     // Typed reads: none when the value is of another kind (no conversions between kinds).

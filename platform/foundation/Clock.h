@@ -8,7 +8,6 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual double now() const = 0;
-    virtual bool isManual() const { return false; }
 };
 
 class SteadyClock : public Clock {
@@ -24,7 +23,6 @@ private:
 class ManualClock : public Clock {
 public:
     double now() const override { return now_; }
-    bool isManual() const override { return true; }
     // Only the run loop moves it, so that everything due on the way runs at its own time.
     void set(double seconds) { now_ = seconds; }
 

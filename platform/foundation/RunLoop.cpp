@@ -10,8 +10,6 @@ RunLoop& RunLoop::main() {
 
 RunLoop::RunLoop() : clock_(std::make_shared<SteadyClock>()) {}
 
-void RunLoop::setClock(std::shared_ptr<Clock> clock) { clock_ = std::move(clock); }
-
 RunLoop::TaskId RunLoop::schedule(double deadline, Task task) {
     TaskId id = nextId_++;
     tasks_.emplace(Key{deadline, id}, std::move(task));
@@ -45,13 +43,17 @@ int RunLoop::addTurnObserver(std::function<void()> observer) {
     return token;
 }
 
-void RunLoop::removeTurnObserver(int token) { turnObservers_.erase(token); }
+void RunLoop::removeTurnObserver(int token) {
+    turnObservers_.erase(token);
+}
 
 void RunLoop::setWaiter(std::function<void(std::optional<double>)> waiter) {
     waiter_ = std::move(waiter);
 }
 
-void RunLoop::setWaker(std::function<void()> waker) { waker_ = std::move(waker); }
+void RunLoop::setWaker(std::function<void()> waker) {
+    waker_ = std::move(waker);
+}
 
 void RunLoop::drainPosted() {
     std::vector<Task> work;
@@ -122,7 +124,8 @@ void RunLoop::runUntilIdle() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double realTimeoutSeconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
     for (;;) {
         runUntilIdle();
         if (predicate()) return true;

@@ -23,10 +23,8 @@ public:
 
     static RunLoop& main();
 
-    void setClock(std::shared_ptr<Clock> clock);
     const Clock& clock() const { return *clock_; }
     double now() const { return clock_->now(); }
-    bool usesManualClock() const { return clock_->isManual(); }
 
     TaskId schedule(double deadline, Task task);
     void cancel(TaskId id);

@@ -113,11 +113,6 @@ void HostedServices::setOfflineDocuments(const std::string& collection, AnyList 
     if (state().configured) applyOverrides(state().configuration);
 }
 
-void HostedServices::clearOfflineOverrides() {
-    state().remoteOverrides.clear();
-    state().documentOverrides.clear();
-}
-
 void HostedServices::applyOverrides(HostedConfiguration& configuration) {
     State& s = state();
     const fs::path folder = fs::path(configuration.dataFolder) / "hosted-offline";

@@ -36,7 +36,6 @@ public:
     //   fields; their ids are "1", "2", ... in order. Other collections are not served.
     static void setOfflineRemoteValue(const std::string& key, Any value);
     static void setOfflineDocuments(const std::string& collection, AnyList documents);
-    static void clearOfflineOverrides();
 
     // Stops all background work: transfers in flight are abandoned (their completions still
     // come, with an error), the senders end. Queued events and reports stay on disk. Call at

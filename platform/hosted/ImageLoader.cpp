@@ -369,10 +369,6 @@ void ImageLoader::reset() {
     core_ = std::make_shared<Core>(options_.memoryBytes);
 }
 
-void ImageLoader::clearMemory() {
-    core_->memory.clear();
-}
-
 std::size_t ImageLoader::pendingLoads() const {
     return core_->pending;
 }

@@ -86,8 +86,6 @@ public:
     // shutdown(), then forgets the loads whose results the main queue has not delivered yet
     // (a run loop reset between tests drops them) and empties the memory cache.
     void reset();
-    // Empties the memory cache (the disk cache stays).
-    void clearMemory();
 
     // Loads whose completion has not run yet.
     std::size_t pendingLoads() const;

@@ -27,12 +27,6 @@ void ImageMemoryCache::insert(const std::string& key, const std::shared_ptr<UIIm
     bytes_ += cost;
 }
 
-void ImageMemoryCache::clear() {
-    entries_.clear();
-    byKey_.clear();
-    bytes_ = 0;
-}
-
 void ImageMemoryCache::remove(std::list<Entry>::iterator it) {
     bytes_ -= it->bytes;
     byKey_.erase(it->key);

@@ -17,10 +17,6 @@ public:
 
     std::shared_ptr<UIImage> find(const std::string& key);
     void insert(const std::string& key, const std::shared_ptr<UIImage>& image);
-    void clear();
-
-    std::size_t bytes() const { return bytes_; }
-    std::size_t count() const { return entries_.size(); }
 
     static std::size_t costOf(const UIImage& image);
 

@@ -32,7 +32,6 @@ public:
     // Loads "<name>.json" from the main bundle; false (with one console line) when
     // it is missing, too large or not an animation, and the view then draws nothing.
     bool setAnimation(const std::string& name);
-    const std::string& animationName() const { return name_; }
     bool hasAnimation() const { return animation_ != nullptr; }
 
     // From the first frame, once; stop() rests where it is.

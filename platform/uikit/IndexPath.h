@@ -11,7 +11,6 @@ struct IndexPath {
 
     constexpr IndexPath() = default;
     constexpr IndexPath(int64_t row, int64_t section) : row(row), section(section) {}
-    static constexpr IndexPath forItem(int64_t item, int64_t section) { return {item, section}; }
 
     constexpr int64_t item() const { return row; }
     constexpr auto operator<=>(const IndexPath& o) const {

@@ -230,10 +230,6 @@ void LayoutSolver::setAdditionalSafeAreaInsets(UIView& view, const UIEdgeInsets&
     for (const auto& s : view.subviews()) s->setNeedsLayout();
 }
 
-UIEdgeInsets LayoutSolver::additionalSafeAreaInsets(const UIView& view) {
-    return additionalInsets(view).value_or(UIEdgeInsets{});
-}
-
 UIEdgeInsets LayoutSolver::safeAreaInsets(const UIView& view) {
     auto& root = const_cast<UIView&>(view).rootView();
     UIEdgeInsets rootInsets = rootInsetsProvider() ? rootInsetsProvider()(root) : UIEdgeInsets{};
@@ -274,10 +270,6 @@ void LayoutSolver::refreshSafeAreas() {
             }
         }
     }
-}
-
-CGRect LayoutSolver::safeAreaFrame(const UIView& view) {
-    return UIEdgeInsetsInsetRect(view.bounds(), safeAreaInsets(view));
 }
 
 void LayoutSolver::layoutSubviews(UIView& container) {

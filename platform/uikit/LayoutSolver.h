@@ -47,12 +47,10 @@ const RootSafeAreaInsets& rootSafeAreaInsetsProvider();
 // screen's content clear of the bar): the safe area of that view and everything in it shrinks
 // by them. Zero insets remove the entry.
 void setAdditionalSafeAreaInsets(UIView& view, const UIEdgeInsets& insets);
-UIEdgeInsets additionalSafeAreaInsets(const UIView& view);
 // Asks for a new pass of every container whose last pass read a safe area that has changed
 // since (a presented screen that has slid into its place, a rotation, a new bar). The
 // application calls it when a transition ends and before each layout of the window.
 void refreshSafeAreas();
 // The view's safe-area insets, in its own coordinates.
 UIEdgeInsets safeAreaInsets(const UIView& view);
-CGRect safeAreaFrame(const UIView& view);  // the safe part of the view's bounds
 }  // namespace LayoutSolver

@@ -44,6 +44,32 @@ public:
     // The cells in view at places not wanted any more are given back, so that the places that
     // come into view can have them.
     void enqueueVisibleExcept(const std::vector<IndexPath>& wanted);
+    // A layout pass of the list: gives back the cells of places not wanted any more (before new
+    // places ask for cells), then frames a cell at each wanted place, asking `make` for a
+    // missing one (a null answer gets a plain cell; without a data source the pass stops at the
+    // first missing cell). A cell new to its place gets `prepare` (its selection and
+    // highlight), goes beneath the list's other subviews, then gets `willDisplay`.
+    template <class List, class Make, class FrameOf, class Prepare, class WillDisplay>
+    void layOut(List& list, const std::vector<IndexPath>& wanted, bool canMake, Make make,
+                FrameOf frameOf, Prepare prepare, WillDisplay willDisplay) {
+        enqueueVisibleExcept(wanted);
+        for (const auto& ip : wanted) {
+            auto cell = visibleCell(ip);
+            bool fresh = !cell;
+            if (fresh) {
+                if (!canMake) break;
+                cell = make(ip);
+                if (!cell) cell = std::make_shared<Cell>();
+                setVisible(ip, cell);
+            }
+            cell->setFrame(frameOf(ip));
+            if (fresh) {
+                prepare(*cell, ip);
+                if (cell->superview().get() != &list) list.insertSubview(cell, 0);
+                willDisplay(*cell, ip);
+            }
+        }
+    }
 
 private:
     std::shared_ptr<Cell> make(const std::string& identifier);

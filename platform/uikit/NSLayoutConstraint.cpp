@@ -148,12 +148,6 @@ void NSLayoutConstraint::activate(
         if (c) c->setActive(true);
 }
 
-void NSLayoutConstraint::deactivate(
-    const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints) {
-    for (const auto& c : constraints)
-        if (c) c->setActive(false);
-}
-
 void NSLayoutConstraint::setConstant(CGFloat constant) {
     if (constant == constant_) return;
     constant_ = constant;

@@ -83,7 +83,6 @@ public:
                                                     const std::optional<NSLayoutAnchor>& second,
                                                     CGFloat multiplier, CGFloat constant);
     static void activate(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
-    static void deactivate(const std::vector<std::shared_ptr<NSLayoutConstraint>>& constraints);
 
     std::shared_ptr<UIView> firstItem() const { return first_.lock(); }
     NSLayoutAttribute firstAttribute() const { return firstAttribute_; }

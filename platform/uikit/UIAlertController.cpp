@@ -88,11 +88,6 @@ void UIAlertController::setTitle(const std::string& title) {
     rebuild();
 }
 
-void UIAlertController::setMessage(const std::optional<std::string>& message) {
-    message_ = message;
-    rebuild();
-}
-
 void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action) {
     if (!action) return;
     actions_.push_back(action);
@@ -190,10 +185,12 @@ void UIAlertController::tapped(const std::shared_ptr<UIAlertAction>& action) {
 
 AlertPalette UIAlertController::palette() const {
     auto traits = traitCollection();
-    return AlertPalette::forStyle(traits ? traits->userInterfaceStyle : UIUserInterfaceStyle::light);
+    return AlertPalette::forStyle(traits ? traits->userInterfaceStyle
+                                         : UIUserInterfaceStyle::light);
 }
 
-void UIAlertController::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) {
+void UIAlertController::traitCollectionDidChange(
+    const std::shared_ptr<UITraitCollection>& previous) {
     UIViewController::traitCollectionDidChange(previous);
     if (!panel_) return;
     auto colours = palette();

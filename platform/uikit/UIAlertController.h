@@ -1,6 +1,7 @@
 #pragma once
 // An alert: a title, a message and its buttons on a rounded panel, centred over a dimmed
-// window, in the light or dark colours of the appearance it is shown in. The window always presents it over full screen, so the screen below stays in place.
+// window, in the light or dark colours of the appearance it is shown in. The window always presents
+// it over full screen, so the screen below stays in place.
 //
 // A tap on a button asks for the alert to be dismissed (animated) and then calls the button's
 // handler with the button's action, as the platform does at the start of the dismissal. Two
@@ -37,7 +38,6 @@ public:
 
     // title() (of UIViewController) is the alert's title; none reads as the empty text.
     const std::optional<std::string>& message() const { return message_; }
-    void setMessage(const std::optional<std::string>& message);
     UIAlertControllerStyle preferredStyle() const { return style_; }
 
     void addAction(const std::shared_ptr<UIAlertAction>& action);

@@ -172,11 +172,6 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
     return imageView_;
 }
 
-void UIButton::setContentEdgeInsets(const UIEdgeInsets& insets) {
-    contentEdgeInsets_ = insets;
-    invalidateIntrinsicContentSize();
-}
-
 void UIButton::stateDidChange() {
     refresh();
 }
@@ -199,7 +194,7 @@ void UIButton::refresh() {
     auto img = image(s);
     if (img || imageView_) {
         auto view = imageView();
-        bool darken = held && adjustsImageWhenHighlighted && !images_.count(UIControlStateHighlighted);
+        bool darken = held && !images_.count(UIControlStateHighlighted);
         view->setImage(darken ? darkened(img) : img);
         view->setHidden(!img);
     }
@@ -255,9 +250,7 @@ CGSize UIButton::contentSize() const {
 }
 
 CGSize UIButton::intrinsicContentSize() const {
-    CGSize c = contentSize();
-    return {c.width + contentEdgeInsets_.left + contentEdgeInsets_.right,
-            c.height + contentEdgeInsets_.top + contentEdgeInsets_.bottom};
+    return contentSize();
 }
 
 CGSize UIButton::sizeThatFits(const CGSize& size) const {
@@ -268,7 +261,7 @@ CGSize UIButton::sizeThatFits(const CGSize& size) const {
 void UIButton::layoutSubviews() {
     UIControl::layoutSubviews();
     HighlightOverlay::fit(*this, veil_);
-    CGRect content = UIEdgeInsetsInsetRect(bounds(), contentEdgeInsets_);
+    CGRect content = bounds();
     CGSize img = imageView_ && imageView_->image() ? imageView_->intrinsicContentSize() : CGSize{};
     CGSize title =
         titleLabel_ && !titleLabel_->isHidden() ? titleLabel_->intrinsicContentSize() : CGSize{};

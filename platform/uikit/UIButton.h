@@ -5,7 +5,7 @@
 // selected, then normal. The title label and image view are made on first use.
 //
 // While a finger holds it a button shows its highlighted look: the state's own values where it
-// has them; otherwise its image darkens (adjustsImageWhenHighlighted), a system button's title
+// has them; otherwise its image darkens, a system button's title
 // and image fade, and a custom button drawn by its background colour takes a dark veil.
 
 #include <map>
@@ -30,7 +30,6 @@ public:
     explicit UIButton(UIButtonType type) : type_(type) {}
     explicit UIButton(const CGRect& frame) : UIControl(frame) {}
 
-    UIButtonType buttonType() const { return type_; }
     void setButtonType(UIButtonType type);
 
     // Values per state; assigning none removes the state's own value.
@@ -47,17 +46,11 @@ public:
 
     // What the current state shows.
     std::optional<std::string> currentTitle() const { return title(state()); }
-    std::shared_ptr<UIImage> currentImage() const { return image(state()); }
     std::shared_ptr<UIColor> currentTitleColor() const { return titleColor(state()); }
 
     // Made (and added) on first use; never null.
     std::shared_ptr<UILabel> titleLabel();
     std::shared_ptr<UIImageView> imageView();
-
-    bool adjustsImageWhenHighlighted = true;
-
-    UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
-    void setContentEdgeInsets(const UIEdgeInsets& insets);
 
     // UIView
     void layoutSubviews() override;
@@ -82,7 +75,6 @@ private:
     std::map<unsigned, std::shared_ptr<UIImage>> images_;
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> imageView_;
-    UIEdgeInsets contentEdgeInsets_;
-    std::shared_ptr<UIView> veil_;                 // while held, see HighlightOverlay
+    std::shared_ptr<UIView> veil_;                      // while held, see HighlightOverlay
     std::shared_ptr<UIImage> darkenedFrom_, darkened_;  // the last image darkened, and the result
 };

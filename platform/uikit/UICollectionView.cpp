@@ -143,10 +143,6 @@ std::vector<std::shared_ptr<UICollectionViewCell>> UICollectionView::visibleCell
     return cells_.visibleCells();
 }
 
-std::vector<IndexPath> UICollectionView::indexPathsForVisibleItems() const {
-    return cells_.visibleIndexPaths();
-}
-
 std::optional<IndexPath> UICollectionView::indexPathForItem(CGPoint at) {
     ensureLayout();
     const auto& frames = layout_->itemFrames();
@@ -176,11 +172,6 @@ void UICollectionView::deselectItem(const IndexPath& at, bool animated) {
     if (selected_ != at) return;
     if (auto cell = cellForItem(at)) cell->setSelected(false);
     selected_.reset();
-}
-
-std::vector<IndexPath> UICollectionView::indexPathsForSelectedItems() const {
-    if (!selected_) return {};
-    return {*selected_};
 }
 
 void UICollectionView::touchEndedWithoutScrolling(const UITouch& touch) {
@@ -249,25 +240,17 @@ void UICollectionView::layoutSubviews() {
             if (frames[s][i].intersects(shown))
                 wanted.emplace_back(static_cast<int64_t>(i), static_cast<int64_t>(s));
 
-    cells_.enqueueVisibleExcept(wanted);
-
     auto source = dataSource();
     auto d = delegate();
-    for (const auto& ip : wanted) {
-        auto cell = cells_.visibleCell(ip);
-        bool fresh = !cell;
-        if (fresh) {
-            if (!source) break;
-            cell = source->cellForItemAt(*this, ip);
-            if (!cell) cell = std::make_shared<UICollectionViewCell>();
-            cells_.setVisible(ip, cell);
-        }
-        cell->setFrame(frames[ip.section][ip.row]);
-        if (fresh) {
-            cell->setSelected(selected_ == ip);
-            cell->setHighlighted(false);
-            if (cell->superview().get() != this) insertSubview(cell, 0);
-            if (d) d->willDisplay(*this, *cell, ip);
-        }
-    }
+    cells_.layOut(
+        *this, wanted, source != nullptr,
+        [&](const IndexPath& ip) { return source->cellForItemAt(*this, ip); },
+        [&](const IndexPath& ip) { return frames[ip.section][ip.row]; },
+        [&](UICollectionViewCell& cell, const IndexPath& ip) {
+            cell.setSelected(selected_ == ip);
+            cell.setHighlighted(false);
+        },
+        [&](UICollectionViewCell& cell, const IndexPath& ip) {
+            if (d) d->willDisplay(*this, cell, ip);
+        });
 }

@@ -101,14 +101,12 @@ public:
     CGRect frameForItem(const IndexPath& at);
     std::shared_ptr<UICollectionViewCell> cellForItem(const IndexPath& at) const;
     std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleItems() const;
     std::optional<IndexPath> indexPathForItem(CGPoint at);  // in the view's coordinates
 
     // ---- selection (neither calls the delegate) --------------------------------------------
     void selectItem(const std::optional<IndexPath>& at, bool animated,
                     UICollectionViewScrollPosition position);
     void deselectItem(const IndexPath& at, bool animated);
-    std::vector<IndexPath> indexPathsForSelectedItems() const;
 
     // ---- UIView -----------------------------------------------------------------------------
     void layoutSubviews() override;

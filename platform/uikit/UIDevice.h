@@ -33,7 +33,6 @@ public:
     void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { idiom_ = idiom; }
     // "17.0", the version the game's texts were written against.
     std::string systemVersion() const { return "17.0"; }
-    std::string systemName() const { return "iOS"; }
     // "iPhone" or "iPad", by the idiom.
     std::string model() const;
     std::string name() const { return model(); }

@@ -72,14 +72,6 @@ void UIFont::measure() const {
     pango_font_description_free(desc);
 }
 
-CGFloat UIFont::ascender() const {
-    measure();
-    return ascender_;
-}
-CGFloat UIFont::descender() const {
-    measure();
-    return descender_;
-}
 CGFloat UIFont::lineHeight() const {
     measure();
     return ascender_ - descender_;

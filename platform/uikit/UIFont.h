@@ -28,8 +28,6 @@ public:
     CGFloat pointSize() const { return size_; }
     int weight() const { return weight_; }  // 100...900
     std::shared_ptr<UIFont> withSize(CGFloat size) const;
-    CGFloat ascender() const;
-    CGFloat descender() const;  // negative, below the baseline
     CGFloat lineHeight() const;
 
     // For the text code: the family and weight to ask the font system for.

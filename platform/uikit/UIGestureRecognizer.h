@@ -65,7 +65,6 @@ public:
     void setCancelsTouchesInView(bool cancels) { cancelsTouchesInView_ = cancels; }
     // Where the last touch is, in the view's coordinates (null: the root's).
     CGPoint location(const UIView* in) const;
-    int numberOfTouches() const { return touch_ ? 1 : 0; }
 
     // ---- for the delivery and subclasses -----------------------------------------------------
     virtual void touchesBegan(const UITouchList& touches, const UIEvent* event);

@@ -14,9 +14,7 @@
 class UIView;
 
 inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
-inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
-inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
 inline constexpr const char* UIKeyboardWillChangeFrameNotification =
     "UIKeyboardWillChangeFrameNotification";
 inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
@@ -40,18 +38,6 @@ enum class UIReturnKeyType : int {
     done = 9,
     emergencyCall = 10,
     continueKey = 11,
-};
-
-enum class UIKeyboardType : int {
-    defaultType = 0,
-    asciiCapable = 1,
-    numbersAndPunctuation = 2,
-    URL = 3,
-    numberPad = 4,
-    phonePad = 5,
-    namePhonePad = 6,
-    emailAddress = 7,
-    decimalPad = 8
 };
 
 namespace UIKeyboard {

@@ -176,8 +176,8 @@ std::shared_ptr<NSAttributedString> UINavigationBar::titleText(const std::string
     return styled(text, font, color);
 }
 
-std::shared_ptr<UIButton> UINavigationBar::makeButton(
-    const std::shared_ptr<UIBarButtonItem>& item, const std::shared_ptr<UIButton>& reuse) {
+std::shared_ptr<UIButton> UINavigationBar::makeButton(const std::shared_ptr<UIBarButtonItem>& item,
+                                                      const std::shared_ptr<UIButton>& reuse) {
     auto button = std::dynamic_pointer_cast<BarButton>(reuse);
     if (!button) button = std::make_shared<BarButton>();
     // Held, a bar button fades as a whole, whatever colours (a pattern, too) it is drawn in.
@@ -234,8 +234,7 @@ void UINavigationBar::rebuild() {
 
     auto top = topItem();
     if (top) {
-        for (const auto& item : top->leftBarButtonItems())
-            left_.push_back({item, buttonFor(item)});
+        for (const auto& item : top->leftBarButtonItems()) left_.push_back({item, buttonFor(item)});
         for (const auto& item : top->rightBarButtonItems())
             right_.push_back({item, buttonFor(item)});
     }
@@ -243,7 +242,7 @@ void UINavigationBar::rebuild() {
         if (s.button) s.button->removeFromSuperview();
     if (top) {
         auto below = backItem();
-        if (below && left_.empty() && !top->hidesBackButton()) {
+        if (below && left_.empty()) {
             auto back = below->backBarButtonItem();
             backTitle_ = back ? back->title.value_or("") : below->title;
             auto button = std::make_shared<BarButton>();

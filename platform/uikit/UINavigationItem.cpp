@@ -20,14 +20,6 @@ void UINavigationItem::setLeftBarButtonItem(const std::shared_ptr<UIBarButtonIte
     changed();
 }
 
-void UINavigationItem::setLeftBarButtonItems(
-    const std::vector<std::shared_ptr<UIBarButtonItem>>& items) {
-    left_.clear();
-    for (const auto& i : items)
-        if (i) left_.push_back(i);
-    changed();
-}
-
 std::shared_ptr<UIBarButtonItem> UINavigationItem::rightBarButtonItem() const {
     return right_.empty() ? nullptr : right_.front();
 }
@@ -48,11 +40,6 @@ void UINavigationItem::setRightBarButtonItems(
 
 void UINavigationItem::setBackBarButtonItem(const std::shared_ptr<UIBarButtonItem>& item) {
     back_ = item;
-    changed();
-}
-
-void UINavigationItem::setHidesBackButton(bool hides) {
-    hidesBackButton_ = hides;
     changed();
 }
 

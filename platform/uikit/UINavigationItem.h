@@ -47,9 +47,6 @@ public:
     std::shared_ptr<UIBarButtonItem> backBarButtonItem() const { return back_; }
     void setBackBarButtonItem(const std::shared_ptr<UIBarButtonItem>& item);
 
-    bool hidesBackButton() const { return hidesBackButton_; }
-    void setHidesBackButton(bool hides);
-
     UINavigationItemLargeTitleDisplayMode largeTitleDisplayMode() const { return largeTitleMode_; }
     void setLargeTitleDisplayMode(UINavigationItemLargeTitleDisplayMode mode);
 
@@ -62,7 +59,6 @@ private:
     std::vector<std::shared_ptr<UIBarButtonItem>> left_;
     std::vector<std::shared_ptr<UIBarButtonItem>> right_;
     std::shared_ptr<UIBarButtonItem> back_;
-    bool hidesBackButton_ = false;
     UINavigationItemLargeTitleDisplayMode largeTitleMode_ =
         UINavigationItemLargeTitleDisplayMode::automatic;
     std::weak_ptr<UINavigationBar> bar_;

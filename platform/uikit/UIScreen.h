@@ -17,7 +17,6 @@ public:
 
     CGRect bounds() const { return {0, 0, width_, height_}; }
     CGFloat scale() const { return scale_; }
-    CGRect nativeBounds() const { return {0, 0, width_ * scale_, height_ * scale_}; }
     // The pixels per point the window draws at (1x on a normal desktop window, whatever the
     // phone's scale): what pictures made only for the window's frames are made at. The phone's
     // scale until the application sets it; setMain resets it.

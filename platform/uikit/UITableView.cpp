@@ -234,26 +234,17 @@ void UITableView::layoutSubviews() {
         }
     }
 
-    // Rows that left the view give their cells back before new rows ask for cells.
-    cells_.enqueueVisibleExcept(wanted);
-
     auto source = dataSource();
     auto d = delegate();
-    for (const auto& ip : wanted) {
-        auto cell = cells_.visibleCell(ip);
-        bool fresh = !cell;
-        if (fresh) {
-            if (!source) break;
-            cell = source->cellForRowAt(*this, ip);
-            if (!cell) cell = std::make_shared<UITableViewCell>();
-            cells_.setVisible(ip, cell);
-        }
-        cell->setFrame(rectForRow(ip));
-        if (fresh) {
-            cell->setSelected(selected_ == ip, false);
-            cell->setHighlighted(false, false);
-            if (cell->superview().get() != this) insertSubview(cell, 0);
-            if (d) d->willDisplay(*this, *cell, ip);
-        }
-    }
+    cells_.layOut(
+        *this, wanted, source != nullptr,
+        [&](const IndexPath& ip) { return source->cellForRowAt(*this, ip); },
+        [&](const IndexPath& ip) { return rectForRow(ip); },
+        [&](UITableViewCell& cell, const IndexPath& ip) {
+            cell.setSelected(selected_ == ip, false);
+            cell.setHighlighted(false, false);
+        },
+        [&](UITableViewCell& cell, const IndexPath& ip) {
+            if (d) d->willDisplay(*this, cell, ip);
+        });
 }

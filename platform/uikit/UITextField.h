@@ -64,7 +64,6 @@ public:
     void setTextAlignment(NSTextAlignment alignment);
     UITextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(UITextBorderStyle style);
-    bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
 
     // ---- placeholder ------------------------------------------------------------------------
@@ -84,8 +83,6 @@ public:
     }
     UIReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(UIReturnKeyType type) { returnKeyType_ = type; }
-    UIKeyboardType keyboardType() const { return keyboardType_; }
-    void setKeyboardType(UIKeyboardType type) { keyboardType_ = type; }
 
     // ---- delegate (held weakly) -------------------------------------------------------------
     std::shared_ptr<UITextFieldDelegate> delegate() const { return delegate_.lock(); }
@@ -126,7 +123,6 @@ private:
     std::shared_ptr<NSAttributedString> attributedPlaceholder_;  // null: plain or none
     UIKeyboardAppearance keyboardAppearance_ = UIKeyboardAppearance::defaultAppearance;
     UIReturnKeyType returnKeyType_ = UIReturnKeyType::defaultKey;
-    UIKeyboardType keyboardType_ = UIKeyboardType::defaultType;
     std::weak_ptr<UITextFieldDelegate> delegate_;
 };
 

@@ -42,11 +42,9 @@ public:
     void setTextColor(const std::shared_ptr<UIColor>& color);
     NSTextAlignment textAlignment() const { return textAlignment_; }
     void setTextAlignment(NSTextAlignment alignment);
-    bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
     // Space between the view's edges and the text (the platform's 8 above and below, 5 at the
     // sides standing in for its line-fragment padding).
-    UIEdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(const UIEdgeInsets& insets);
 
     UIKeyboardAppearance keyboardAppearance() const { return keyboardAppearance_; }

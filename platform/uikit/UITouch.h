@@ -17,25 +17,19 @@ public:
 
     UITouchPhase phase() const { return phase_; }
     double timestamp() const { return timestamp_; }
-    int tapCount() const { return tapCount_; }
     // The view the touch began in (by hit-testing); it keeps that view for its whole life.
     std::shared_ptr<UIView> view() const { return view_.lock(); }
     // In the coordinates of `in`; null means the root of the touched view's tree.
     CGPoint location(const UIView* in) const;
-    CGPoint previousLocation(const UIView* in) const;
 
     // For the event source (the application, test helpers): move the touch along.
     void setView(const std::shared_ptr<UIView>& view) { view_ = view; }
     void update(UITouchPhase phase, CGPoint rootLocation, double timestamp);
-    void setTapCount(int count) { tapCount_ = count; }
     CGPoint rootLocation() const { return location_; }
 
 private:
     std::weak_ptr<UIView> view_;
     UITouchPhase phase_ = UITouchPhase::began;
-    CGPoint location_;          // in the coordinates of the root of view_'s tree
-    CGPoint previousLocation_;  // the same, one update back
+    CGPoint location_;  // in the coordinates of the root of view_'s tree
     double timestamp_ = 0;
-    int tapCount_ = 1;
-    bool hasLocation_ = false;
 };

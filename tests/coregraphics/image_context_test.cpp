@@ -59,13 +59,13 @@ TEST_F(ImageContextTest, GraphicsStateRestoresTransformColoursAndClip) {
     UIGraphicsBeginImageContextWithOptions({10, 10}, false, 1);
     CGContextRef c = UIGraphicsGetCurrentContext();
     c->setFillColor(CGColor::create(0, 1, 0, 1));
-    CGContextSaveGState(c);
+    c->saveGState();
     c->translateBy(5, 5);
     c->clip({0, 0, 1, 1});
     c->setFillColor(CGColor::create(1, 0, 0, 1));
     EXPECT_EQ(c->gStateDepth(), 1);
-    CGContextRestoreGState(c);
-    CGContextRestoreGState(c);  // unbalanced: ignored
+    c->restoreGState();
+    c->restoreGState();  // unbalanced: ignored
     EXPECT_EQ(c->gStateDepth(), 0);
     EXPECT_TRUE(c->ctm().isIdentity());
     c->fill({0, 0, 10, 10});  // green, everywhere: the clip is gone too
@@ -73,10 +73,6 @@ TEST_F(ImageContextTest, GraphicsStateRestoresTransformColoursAndClip) {
     UIGraphicsEndImageContext();
     EXPECT_EQ(image->cgImage()->pixel(0, 0), (RGBA8{0, 255, 0, 255}));
     EXPECT_EQ(image->cgImage()->pixel(9, 9), (RGBA8{0, 255, 0, 255}));
-
-    // The free functions accept no context, as on the platform.
-    CGContextSaveGState(nullptr);
-    CGContextDrawLinearGradient(nullptr, nullptr, {}, {}, 0);
 }
 
 TEST_F(ImageContextTest, GradientsNeedPlainColoursAndMatchingLocations) {

@@ -130,7 +130,6 @@ TEST_F(MotionManagerTest, EachSampleComesFromTheBestSourcePresent) {
         EXPECT_EQ(CMMotionManager::hasHardwareAccelerometer(), c.sensor.has_value());
         Log log;
         auto m = started(log);
-        EXPECT_TRUE(m->isAccelerometerAvailable());
         RunLoop::main().advance(0.01);
         ASSERT_EQ(log.samples.size(), 1u);
         EXPECT_EQ(log.samples[0].a.x, c.expected.x);

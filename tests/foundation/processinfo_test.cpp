@@ -6,15 +6,12 @@
 
 namespace {
 
-TEST(ProcessInfoTest, EnvironmentIsCurrentAndArgumentsNameTheProgram) {
+TEST(ProcessInfoTest, EnvironmentIsCurrent) {
     auto& info = ProcessInfo::processInfo();
     EXPECT_EQ(info.environment().count("VELMORAS_PROCESSINFO_PROBE"), 0u);
     setenv("VELMORAS_PROCESSINFO_PROBE", "a=b", 1);
     EXPECT_EQ(info.environment()["VELMORAS_PROCESSINFO_PROBE"], "a=b");
     unsetenv("VELMORAS_PROCESSINFO_PROBE");
-
-    ASSERT_FALSE(info.arguments().empty());
-    EXPECT_TRUE(info.arguments()[0].ends_with("processinfo_test")) << info.arguments()[0];
 }
 
 }  // namespace
