@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "foundation/UserDefaults.h"
-#include "kit/AppColors.h"
 #include "kit/ButtonExtensions.h"
 #include "kit/DeviceValues.h"
 #include "kit/GenericButton.h"
@@ -46,9 +45,7 @@ void HowToPlayVC::setupView() {
     }
     // Worked out once, from the title label as it is when the view has loaded; later layout
     // does not repaint it.
-    auto label = btnGotIt->titleLabel();
-    CGSize size = label ? label->frame().size : CGSize{0, 0};
-    btnGotIt->setTitleColor(gradientPatternColor(size), UIControlStateNormal);
+    setGradientTitleColor(*btnGotIt);
 }
 
 void HowToPlayVC::viewWillAppear(bool animated) {

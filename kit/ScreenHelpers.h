@@ -1,7 +1,8 @@
 #pragma once
 // Small operations the screens reach for: a screen built from the interface file named after
 // its class, a one-button and a two-button alert, the system rating prompt in the current
-// window scene, and the screen at the top of what is on display. None of them keeps state.
+// window scene, the screen at the top of what is on display, and a link opened outside the
+// app. None of them keeps state.
 
 #include <functional>
 #include <memory>
@@ -50,3 +51,14 @@ void requestReviewInCurrentScene();
 // a navigation controller that shows nothing.
 std::shared_ptr<UIViewController> topMostViewController(
     const std::shared_ptr<UIViewController>& controller);
+
+// The same for what the key window of the shared application shows: none without an
+// application, a key window or a root screen.
+std::shared_ptr<UIViewController> topMostViewControllerOfKeyWindow();
+
+// Opens the link outside the app, with empty options and no completion. When the text does not
+// form a URL nothing is opened and the answer is false; otherwise it is true, even when there
+// is no application to open it.
+bool openOutside(const std::string& link);
+// The same, only when the system says it can open the link (canOpenURL); true when it opened.
+bool openOutsideWhenAble(const std::string& link);

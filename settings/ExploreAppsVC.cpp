@@ -1,12 +1,10 @@
 #include "settings/ExploreAppsVC.h"
 
 #include "foundation/DispatchQueue.h"
-#include "foundation/URL.h"
 #include "kit/AppColors.h"
-#include "kit/WindowValues.h"
+#include "kit/ScreenHelpers.h"
 #include "services/GlobalValues.h"
 #include "settings/ExploreAppsCell.h"
-#include "uikit/UIApplication.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -74,9 +72,5 @@ void ExploreAppsVC::didSelectRowAt(UITableView&, const IndexPath& indexPath) {
 
 void ExploreAppsVC::openPromotedApp(int64_t at) {
     if (at < 0 || static_cast<size_t>(at) >= links_.size() || !links_[at]) return;
-    auto url = URL::fromString(*links_[at]);
-    if (!url) return;
-    auto application = sharedApplication();
-    if (application && application->canOpenURL(url->absoluteString()))
-        application->open(url->absoluteString(), {}, nullptr);
+    openOutsideWhenAble(*links_[at]);
 }
