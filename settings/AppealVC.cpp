@@ -17,6 +17,11 @@ VM_REGISTER_CLASS(AppealVC, ParentViewController) {
     c.outlet("btnClose", &AppealVC::btnCloseOutlet);
 }
 
+void AppealVC::viewDidLoad() {
+    ParentViewController::viewDidLoad();
+    setupView();
+}
+
 void AppealVC::viewWillAppear(bool animated) {
     ParentViewController::viewWillAppear(animated);
     setupNavigationBar("", true);

@@ -18,6 +18,8 @@ public:
     VM_CLASS(AppealVC, ParentViewController)
 
     // ---- UIViewController ---------------------------------------------------------------------
+    // The base's, then the screen's own set-up.
+    void viewDidLoad() override;
     // Shown without a navigation controller, these only fill the navigation item: an empty
     // large title and "Close".
     void viewWillAppear(bool animated) override;
@@ -41,4 +43,8 @@ public:
     Outlet<UILabel> lblThankyou{"lblThankyou"};
     Outlet<GenericButton> btnEmailFeedback{"btnEmailFeedback"};
     Outlet<GenericButton> btnCloseOutlet{"btnClose"};
+
+protected:
+    // Runs once, when the view has loaded.
+    virtual void setupView() = 0;
 };

@@ -11,11 +11,6 @@ VM_REGISTER_CLASS(HoldUpVC, AppealVC) {
     c.action("btnCloseWithSender:", &HoldUpVC::btnClose);
 }
 
-void HoldUpVC::viewDidLoad() {
-    AppealVC::viewDidLoad();
-    setupView();
-}
-
 void HoldUpVC::setupView() {
     FirebaseService::logEvent(AnalyticsEvents::deletingAppIcon, {});
     setAttributedLabel(exclusiveFeaturesText, exclusiveFeaturesBold, true);

@@ -25,9 +25,6 @@ public:
         "\u2022  We Listen: Your feedback shapes our future.";
     static constexpr const char* weListenBold = "\u2022  We Listen:";
 
-    // ---- UIViewController ---------------------------------------------------------------------
-    void viewDidLoad() override;
-
     // ---- MFMailComposeViewControllerDelegate --------------------------------------------------
     // Closes the composer only; this screen stays.
     void mailComposeController(const std::shared_ptr<MFMailComposeViewController>& controller,
@@ -45,5 +42,5 @@ public:
     // The outlets, the navigation item and "Close" come from AppealVC.
 
 private:
-    void setupView();
+    void setupView() override;
 };

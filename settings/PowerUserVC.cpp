@@ -17,11 +17,6 @@ VM_REGISTER_CLASS(PowerUserVC, AppealVC) {
     c.action("btnCloseWithSender:", &PowerUserVC::btnClose);
 }
 
-void PowerUserVC::viewDidLoad() {
-    AppealVC::viewDidLoad();
-    setupView();
-}
-
 void PowerUserVC::setupView() {
     // Stored before the player can do anything, so closing at once still counts as shown.
     userDefaults().setValue(true, LocalSettingsKeys::IsPowerUserShown);

@@ -22,7 +22,6 @@ public:
     static constexpr double closeAfterReview = 1.0;
 
     // ---- UIViewController -----------------------------------------------------------------------
-    void viewDidLoad() override;
     // The hand-back: the delegate opens the tapped category.
     void viewDidDisappear(bool animated) override;
 
@@ -38,5 +37,5 @@ public:
     // clickedIndex from PowerUserVCParameters.
 
 private:
-    void setupView();
+    void setupView() override;
 };
