@@ -24,7 +24,6 @@
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
-#include "uikit/UINib.h"
 #include "uikit/UIScrollView.h"
 
 VM_REGISTER_CLASS(GameOverVC, ParentViewController) {
@@ -45,8 +44,7 @@ VM_REGISTER_CLASS(GameOverVC, ParentViewController) {
 
 void GameOverVC::connectTblWords(const std::shared_ptr<UITableView>& table) {
     tblWords = table;
-    table->registerNib(UINib::nibWithName(WordTblCell::reuseIdentifier),
-                       WordTblCell::reuseIdentifier);
+    registerCellNib<WordTblCell>(*table);
 }
 
 void GameOverVC::viewDidLoad() {
@@ -159,8 +157,7 @@ double GameOverVC::heightForRowAt(UITableView&, const IndexPath&) {
 
 std::shared_ptr<UITableViewCell> GameOverVC::cellForRowAt(UITableView& tableView,
                                                           const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<WordTblCell>(
-        tableView.dequeueReusableCell(WordTblCell::reuseIdentifier));
+    auto cell = dequeueCell<WordTblCell>(tableView);
     if (!cell) return std::make_shared<UITableViewCell>();
     const auto& record = arrQuestions.at(static_cast<size_t>(indexPath.row));
     cell->lblTitle->setText(record ? record->question.value_or("") : "");

@@ -22,7 +22,6 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
-#include "uikit/UINib.h"
 
 VM_REGISTER_CLASS(HomeVC, ParentViewController) {
     c.outlet("collThems", &HomeVC::setCollThems);
@@ -44,8 +43,7 @@ constexpr CGFloat gridBottomInset = 200;
 void HomeVC::setCollThems(const std::shared_ptr<UICollectionView>& collectionView) {
     collThems = collectionView;
     if (!collectionView) return;
-    collectionView->registerNib(UINib::nibWithName(HomeCollCell::reuseIdentifier),
-                                HomeCollCell::reuseIdentifier);
+    registerCellNib<HomeCollCell>(*collectionView);
 }
 
 void HomeVC::viewDidLoad() {

@@ -27,10 +27,8 @@ bool isCompactPhoneHeight() {
 void HowToPlayVC::setBtnGotIt(const std::shared_ptr<GenericButton>& button) {
     btnGotIt = button;
     if (!button) return;
-    auto weak = weakSelf<HowToPlayVC>();
-    addTouchUpInsideHandler(*button, [weak](const std::shared_ptr<UIButton>&) {
-        if (auto screen = weak.lock()) screen->finishOnboardingOrDismiss();
-    });
+    addTouchUpInsideHandler(*button, *this,
+                            [](HowToPlayVC& screen) { screen.finishOnboardingOrDismiss(); });
 }
 
 void HowToPlayVC::viewDidLoad() {

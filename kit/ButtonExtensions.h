@@ -19,6 +19,15 @@ extern const std::string genericTouchUpInsideHandler;
 
 // Replaces (and releases) any closure attached before.
 void addTouchUpInsideHandler(UIButton& button, UIButtonHandler handler);
+// The same with a closure that runs `action` on the screen while the screen is alive: the
+// button does not keep its screen.
+template <class Screen, class Action>
+void addTouchUpInsideHandler(UIButton& button, Screen& screen, Action action) {
+    std::weak_ptr<Screen> weak = screen.template weakSelf<Screen>();
+    addTouchUpInsideHandler(button, [weak, action](const std::shared_ptr<UIButton>&) {
+        if (auto alive = weak.lock()) action(*alive);
+    });
+}
 // The action: runs the button's closure with the sender; nothing when it carries none.
 void handleButtonTouchEvent(UIButton& button, const std::shared_ptr<UIButton>& sender);
 

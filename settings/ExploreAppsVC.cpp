@@ -9,7 +9,6 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
-#include "uikit/UINib.h"
 
 VM_REGISTER_CLASS(ExploreAppsVC, ParentViewController) {
     c.outlet("tblApps", &ExploreAppsVC::connectTblApps);
@@ -21,8 +20,7 @@ void ExploreAppsVC::connectTblApps(const std::shared_ptr<UITableView>& table) {
 }
 
 void ExploreAppsVC::registerCell() {
-    tblApps->registerNib(UINib::nibWithName(ExploreAppsCell::reuseIdentifier),
-                         ExploreAppsCell::reuseIdentifier);
+    registerCellNib<ExploreAppsCell>(*tblApps);
 }
 
 void ExploreAppsVC::viewDidLoad() {
@@ -53,8 +51,7 @@ double ExploreAppsVC::heightForRowAt(UITableView&, const IndexPath&) {
 
 std::shared_ptr<UITableViewCell> ExploreAppsVC::cellForRowAt(UITableView& tableView,
                                                              const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ExploreAppsCell>(
-        tableView.dequeueReusableCell(ExploreAppsCell::reuseIdentifier));
+    auto cell = dequeueCell<ExploreAppsCell>(tableView);
     auto row = static_cast<size_t>(indexPath.row);
     if (!cell || row >= arrAppsData.size()) return std::make_shared<UITableViewCell>();
     const AppDataModel& app = arrAppsData[row];

@@ -30,10 +30,7 @@ enum OptionTag : int { general = 1, writeReview = 2, howToPlay = 3 };
 void ProfileVC::setBtnDone(const std::shared_ptr<UIButton>& button) {
     btnDone = button;
     if (!button) return;
-    auto weak = weakSelf<ProfileVC>();
-    addTouchUpInsideHandler(*button, [weak](const std::shared_ptr<UIButton>&) {
-        if (auto screen = weak.lock()) screen->dismiss(true);
-    });
+    addTouchUpInsideHandler(*button, *this, [](ProfileVC& screen) { screen.dismiss(true); });
 }
 
 void ProfileVC::viewWillAppear(bool animated) {
