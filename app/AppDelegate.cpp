@@ -132,9 +132,7 @@ void AppDelegate::handleShortcutItem(
     const std::shared_ptr<UIApplicationShortcutItem>& shortcutItem) {
     if (!shortcutItem || shortcutItem->type != deleteAppShortcutType) return;
     auto feedback = loadFromNib(feedbackScreenClass);
-    auto application = sharedApplication();
-    auto keyWindow = application ? application->keyWindow() : nullptr;
-    auto top = topMostViewController(keyWindow ? keyWindow->rootViewController() : nullptr);
+    auto top = topMostViewControllerOfKeyWindow();
     if (!feedback) {
         Console::print("The quick action has no feedback screen to show in this build");
         return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/AppDelegate.h"
-#include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "game/GameVC.h"
 #include "game/RatingAlert.h"
@@ -19,16 +18,13 @@
 #include "services/LocalSettings.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NSMutableAttributedString.h"
-#include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
-#include "uikit/UINib.h"
 #include "uikit/UIScrollView.h"
-#include "uikit/UIStoryboard.h"
 
 VM_REGISTER_CLASS(GameOverVC, ParentViewController) {
     c.outlet("lblPoints", &GameOverVC::lblPoints);
@@ -48,8 +44,7 @@ VM_REGISTER_CLASS(GameOverVC, ParentViewController) {
 
 void GameOverVC::connectTblWords(const std::shared_ptr<UITableView>& table) {
     tblWords = table;
-    table->registerNib(UINib::nibWithName(WordTblCell::reuseIdentifier),
-                       WordTblCell::reuseIdentifier);
+    registerCellNib<WordTblCell>(*table);
 }
 
 void GameOverVC::viewDidLoad() {
@@ -118,17 +113,11 @@ void GameOverVC::btnSelectNewCards(const std::shared_ptr<NSObject>&) {
 }
 
 void GameOverVC::rightBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
-    auto weak = weakSelf<GameOverVC>();
-    showRatingAlert(*this, [weak] {
-        if (auto me = weak.lock()) me->openWriteReview();
-    });
+    showRatingAlertFor(*this);
 }
 
 void GameOverVC::openWriteReview() {
-    auto url = URL::fromString(writeReviewLinkLowerId());
-    if (!url) return;
-    if (auto application = sharedApplication())
-        application->open(url->absoluteString(), {}, nullptr);
+    openOutside(writeReviewLinkLowerId());
 }
 
 void GameOverVC::checkRatePrompt() {
@@ -149,18 +138,11 @@ void GameOverVC::checkRatePrompt() {
 
 void GameOverVC::btnNewGame(const std::shared_ptr<NSObject>&) {
     FirebaseService::logEvent(AnalyticsEvents::newGameStarted, {});
-    auto game =
-        std::dynamic_pointer_cast<GameVC>(UIStoryboard("Main").instantiateViewController("GameVC"));
-    if (!game) return;
-    game->gameCounter = currentTimeSeconds;
-    game->categoryObj = categoryObj;
-    game->showWords = showWords;
-    game->gameDuration = currentTimeSeconds;
-    game->gamePlayCount = gamePlayCount + 1;
-    game->hidesBottomBarWhenPushed = true;
-    game->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
-    game->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
-    present(game, true);
+    GameVC::presentRound(*this, {.length = currentTimeSeconds,
+                                 .category = categoryObj,
+                                 .showWords = showWords,
+                                 .playCount = gamePlayCount + 1,
+                                 .inNavigationController = false});
 }
 
 // ---- the word list --------------------------------------------------------------------------
@@ -175,8 +157,7 @@ double GameOverVC::heightForRowAt(UITableView&, const IndexPath&) {
 
 std::shared_ptr<UITableViewCell> GameOverVC::cellForRowAt(UITableView& tableView,
                                                           const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<WordTblCell>(
-        tableView.dequeueReusableCell(WordTblCell::reuseIdentifier));
+    auto cell = dequeueCell<WordTblCell>(tableView);
     if (!cell) return std::make_shared<UITableViewCell>();
     const auto& record = arrQuestions.at(static_cast<size_t>(indexPath.row));
     cell->lblTitle->setText(record ? record->question.value_or("") : "");

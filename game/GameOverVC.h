@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/GameRules.h"
 #include "game/Question.h"
 #include "kit/ParentViewController.h"
 #include "uikit/UITableView.h"
@@ -73,7 +74,7 @@ public:
     Outlet<UIView> viewResults{"viewResults"};
 
     // ---- launch parameters --------------------------------------------------------------------
-    int64_t currentTimeSeconds = 60;                      // the round length, passed on
+    int64_t currentTimeSeconds = GameRules::defaultTime;  // the round length, passed on
     std::shared_ptr<CategoryDataModel> categoryObj;       // shared with the rounds, passed on
     std::vector<std::shared_ptr<Question>> arrQuestions;  // every answered card, in order
     bool showWords = false;                               // passed on

@@ -11,8 +11,10 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/Timer.h"
 #include "game/GameOverVC.h"
+#include "game/GameRules.h"
 #include "game/TimeFormat.h"
 #include "kit/AppColors.h"
+#include "kit/DeviceValues.h"
 #include "kit/ScreenHelpers.h"
 #include "kit/WindowValues.h"
 #include "services/AnalyticsEvents.h"
@@ -30,6 +32,7 @@
 #include "uikit/UIImpactFeedbackGenerator.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
+#include "uikit/UIStoryboard.h"
 #include "uikit/UITapGestureRecognizer.h"
 #include "uikit/UIView.h"
 #include "uikit/UIViewAnimation.h"
@@ -79,6 +82,16 @@ void beep() {
     SoundManager::shared().playSound(SoundNames::beepTimer);
 }
 
+// The first beep at once, each further one scheduled by the one before it. The delayed beeps
+// hold nothing of the screen: they sound even after it has gone.
+void beeps(int count) {
+    if (count <= 0) return;
+    beep();
+    if (count == 1) return;
+    mainQueue().asyncAfter(DispatchTime::now() + GameRules::beepSpacing,
+                           [count] { beeps(count - 1); });
+}
+
 // The picture of a card is named after its word, each space turned into an underscore.
 std::string pictureName(std::string word) {
     std::replace(word.begin(), word.end(), ' ', '_');
@@ -89,6 +102,27 @@ std::string pictureName(std::string word) {
 
 void GameVC::setRandomSource(RandomSource source) {
     randomSource() = std::move(source);
+}
+
+void GameVC::presentRound(UIViewController& presenter, const Launch& launch) {
+    auto game =
+        std::dynamic_pointer_cast<GameVC>(UIStoryboard("Main").instantiateViewController("GameVC"));
+    if (!game) fatalProgramError("the storyboard scene \"GameVC\" is not a GameVC");
+    game->gameCounter = launch.length;
+    game->gameDuration = launch.length;
+    game->categoryObj = launch.category;
+    game->showWords = launch.showWords;
+    game->gamePlayCount = launch.playCount;
+    game->hidesBottomBarWhenPushed = true;
+    game->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
+    game->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
+    if (!launch.inNavigationController) {
+        presenter.present(game, true);
+        return;
+    }
+    auto navigation = std::make_shared<UINavigationController>(game);
+    if (isPad()) navigation->modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
+    presenter.present(navigation, true);
 }
 
 // Both timers start as idle objects that were never scheduled, so invalidating them before
@@ -129,7 +163,8 @@ void GameVC::rightBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {}
 void GameVC::setupView() {
     auto me = self<GameVC>();
     mainQueue().async([me] { me->setOrientationLock(UIInterfaceOrientationMask::landscape(), 4); });
-    mainQueue().asyncAfter(DispatchTime::now() + 0.5, [me] { me->showPlaceOnForehead(); });
+    mainQueue().asyncAfter(DispatchTime::now() + GameRules::promptDelay,
+                           [me] { me->showPlaceOnForehead(); });
 
     arrWords = categoryObj ? categoryObj->arrAffirmations : std::vector<std::string>{};
     arrDynamicWords = arrWords;
@@ -181,10 +216,10 @@ void GameVC::runStartSteps() {
     if (lblTapToContinue->isHidden()) return;
     lblTapToContinue->setHidden(true);
     viewTimer->setHidden(false);
-    lblTime->setText("5");
+    lblTime->setText(std::to_string(GameRules::getReadySeconds));
     lblMainTitle->setText("GET READY!");
     timer->invalidate();
-    timer = Timer::scheduledTimer(1.0, self(), "getReady", Any(), true);
+    timer = Timer::scheduledTimer(GameRules::tickInterval, self(), "getReady", Any(), true);
 }
 
 void GameVC::cancelTimerButtonTapped(const std::shared_ptr<NSObject>&) {
@@ -218,14 +253,14 @@ void GameVC::getReady() {
 void GameVC::startGame() {
     lblTime->setText(minutesSecondsText(gameCounter));
     showCard();
-    gameTimer = Timer::scheduledTimer(1.0, self(), "gameStarted", Any(), true);
+    gameTimer = Timer::scheduledTimer(GameRules::tickInterval, self(), "gameStarted", Any(), true);
 }
 
 void GameVC::gameStarted() {
     startMotionUpdates();
     gameCounter -= 1;
     playCountdownBeeps();
-    if (gameCounter <= 7) softTap();
+    if (gameCounter <= GameRules::hapticTapsFrom) softTap();
     lblTime->setText(minutesSecondsText(gameCounter));
     if (gameCounter > 0) return;
     SoundManager::shared().playSound(SoundNames::gameOver);
@@ -234,22 +269,7 @@ void GameVC::gameStarted() {
 }
 
 void GameVC::playCountdownBeeps() {
-    const int64_t g = gameCounter;
-    // The delayed beeps hold nothing of the screen: they sound even after it has gone.
-    if (g >= 31) {
-        if (g % 2 == 0) beep();
-    } else if (g >= 11) {
-        beep();
-    } else if (g >= 6) {
-        beep();
-        mainQueue().asyncAfter(DispatchTime::now() + 0.2, [] { beep(); });
-    } else if (g >= 2) {
-        beep();
-        mainQueue().asyncAfter(DispatchTime::now() + 0.2, [] {
-            beep();
-            mainQueue().asyncAfter(DispatchTime::now() + 0.2, [] { beep(); });
-        });
-    }
+    beeps(GameRules::beepsAt(gameCounter));
 }
 
 void GameVC::handleGameState(GameStates state) {
@@ -265,7 +285,7 @@ void GameVC::handleGameState(GameStates state) {
         motionManager = nullptr;
         FirebaseService::logEvent(AnalyticsEvents::timesUp, {});
         auto me = self<GameVC>();
-        mainQueue().asyncAfter(DispatchTime::now() + 3.0,
+        mainQueue().asyncAfter(DispatchTime::now() + GameRules::timesUpSeconds,
                                [me] { me->dismissToRootAndShowGameOver(); });
         return;
     }
@@ -274,7 +294,7 @@ void GameVC::handleGameState(GameStates state) {
     const bool correct = state == GameStates::correct;
     stopMotionSensorOnGameOver = true;
     auto me = self<GameVC>();
-    mainQueue().asyncAfter(DispatchTime::now() + 2.0,
+    mainQueue().asyncAfter(DispatchTime::now() + GameRules::answerLock,
                            [me] { me->stopMotionSensorOnGameOver = false; });
     FirebaseService::logEvent(
         correct ? AnalyticsEvents::correctAnswer : AnalyticsEvents::passAnswer, {});
@@ -286,7 +306,8 @@ void GameVC::handleGameState(GameStates state) {
     lblMainTitle->setHidden(false);
     lblMainTitle->setText(correct ? "CORRECT!" : "PASS");
     SoundManager::shared().playSound(correct ? SoundNames::correct : SoundNames::wrongOrNext);
-    mainQueue().asyncAfter(DispatchTime::now() + 1.0, [me, correct] { me->saveAnswer(correct); });
+    mainQueue().asyncAfter(DispatchTime::now() + GameRules::feedbackSeconds,
+                           [me, correct] { me->saveAnswer(correct); });
 }
 
 void GameVC::setOrientationLock(UIInterfaceOrientationMask mask, int64_t rotateTo) {
@@ -336,7 +357,7 @@ void GameVC::saveAnswer(bool correct) {
 void GameVC::startMotionUpdates() {
     // The manager it replaces is released here, which ends that one's updates.
     motionManager = std::make_shared<CMMotionManager>();
-    motionManager->setAccelerometerUpdateInterval(0.01);
+    motionManager->setAccelerometerUpdateInterval(GameRules::sampleInterval);
     auto me = self<GameVC>();
     motionManager->startAccelerometerUpdates(OperationQueue::current(),
                                              [me](const std::shared_ptr<CMAccelerometerData>& data,
@@ -357,19 +378,19 @@ void GameVC::handleAccelerometerData(const std::shared_ptr<CMAccelerometerData>&
 
 void GameVC::processAcceleration(double, double, double z) {
     // The detector disarms before the feedback looks at the lock, so a tilt made while the
-    // lock holds is used up. The re-arm band runs from -0.2 right up to the guessed threshold.
+    // lock holds is used up. The re-arm band runs right up to the guessed threshold.
     // A z that is not a number fails every comparison and changes nothing.
-    if (z >= 0.55) {
+    if (z >= GameRules::guessedTilt) {
         if (!tempPauseGame) {
             tempPauseGame = true;
             handleGameState(GameStates::correct);
         }
-    } else if (z <= -0.55) {
+    } else if (z <= GameRules::passedTilt) {
         if (!tempPauseGame) {
             tempPauseGame = true;
             handleGameState(GameStates::pass);
         }
-    } else if (z >= -0.2) {
+    } else if (z >= GameRules::rearmTilt) {
         tempPauseGame = false;
     }
 }
@@ -383,7 +404,8 @@ void GameVC::dismissToRootAndShowGameOver() {
     if (!root) return;
     auto me = self<GameVC>();
     root->dismiss(false, [me] {
-        mainQueue().asyncAfter(DispatchTime::now() + 1.0, [me] { me->presentGameOver(); });
+        mainQueue().asyncAfter(DispatchTime::now() + GameRules::resultsDelay,
+                               [me] { me->presentGameOver(); });
     });
 }
 
@@ -395,9 +417,5 @@ void GameVC::presentGameOver() {
     gameOver->showWords = showWords;
     gameOver->gamePlayCount = gamePlayCount;
     auto nav = std::make_shared<UINavigationController>(gameOver);
-
-    auto application = sharedApplication();
-    auto keyWindow = application ? application->keyWindow() : nullptr;
-    auto top = topMostViewController(keyWindow ? keyWindow->rootViewController() : nullptr);
-    if (top) top->present(nav, true);
+    if (auto top = topMostViewControllerOfKeyWindow()) top->present(nav, true);
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameRules.h"
 #include "game/GameStates.h"
 #include "game/Question.h"
 #include "kit/ParentViewController.h"
@@ -33,6 +34,7 @@ class UIButton;
 class UIImageView;
 class UILabel;
 class UIView;
+class UIViewController;
 
 class GameVC : public ParentViewController {
 public:
@@ -43,6 +45,23 @@ public:
     using RandomSource = std::function<size_t(size_t bound)>;
     // An empty function goes back to the system's uniform generator.
     static void setRandomSource(RandomSource source);
+
+    // What a presenter hands a new round: its length (both gameCounter and gameDuration), its
+    // category (shared), whether it shows the words, and its place in the chain of rounds.
+    struct Launch {
+        int64_t length = GameRules::defaultTime;
+        std::shared_ptr<CategoryDataModel> category;
+        bool showWords = false;
+        int64_t playCount = 1;
+        // The set-up screen's round comes in a navigation controller of its own (over full
+        // screen on a tablet); the results screen's comes bare.
+        bool inNavigationController = false;
+    };
+    // Builds a round screen from the storyboard scene "GameVC" with these launch parameters,
+    // styled to come over the presenter's context with a cross-dissolve, and presents it from
+    // `presenter`, animated. A scene of another class is a fault of the storyboard and stops
+    // the program.
+    static void presentRound(UIViewController& presenter, const Launch& launch);
 
     // ---- UIViewController ---------------------------------------------------------------------
     void viewDidLoad() override;
@@ -103,10 +122,10 @@ public:
     Outlet<NSLayoutConstraint> cnImgWordBottom{"cnImgWordBottom"};
 
     // ---- fields -------------------------------------------------------------------------------
-    std::shared_ptr<Timer> timer;      // the get-ready countdown; idle until the start
-    std::shared_ptr<Timer> gameTimer;  // the round clock; idle until the first card
-    int64_t counter = 5;               // get-ready seconds left; never reset
-    int64_t gameCounter = 180;         // round seconds left (launch parameter)
+    std::shared_ptr<Timer> timer;                  // the get-ready countdown; idle until the start
+    std::shared_ptr<Timer> gameTimer;              // the round clock; idle until the first card
+    int64_t counter = GameRules::getReadySeconds;  // get-ready seconds left; never reset
+    int64_t gameCounter = GameRules::maxTime;      // round seconds left (launch parameter)
     std::shared_ptr<CMMotionManager> motionManager;  // replaced on every clock tick
     std::vector<std::string> arrWords;               // the category's words, in file order
     bool tempPauseGame = false;  // a tilt was taken; the device has not come back upright yet

@@ -22,8 +22,6 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
-#include "uikit/UINib.h"
-#include "uikit/UIWindow.h"
 
 VM_REGISTER_CLASS(HomeVC, ParentViewController) {
     c.outlet("collThems", &HomeVC::setCollThems);
@@ -45,8 +43,7 @@ constexpr CGFloat gridBottomInset = 200;
 void HomeVC::setCollThems(const std::shared_ptr<UICollectionView>& collectionView) {
     collThems = collectionView;
     if (!collectionView) return;
-    collectionView->registerNib(UINib::nibWithName(HomeCollCell::reuseIdentifier),
-                                HomeCollCell::reuseIdentifier);
+    registerCellNib<HomeCollCell>(*collectionView);
 }
 
 void HomeVC::viewDidLoad() {
@@ -114,10 +111,7 @@ void HomeVC::btnClose(const std::shared_ptr<NSObject>&) {
 
 void HomeVC::btnGoToAppStore(const std::shared_ptr<NSObject>&) {
     FirebaseService::logEvent(AnalyticsEvents::clickedPopup, {});
-    auto url = URL::fromString(appUrl);
-    if (!url) return;
-    if (auto application = sharedApplication())
-        application->open(url->absoluteString(), {}, nullptr);
+    openOutside(appUrl);
 }
 
 void HomeVC::traitCollectionDidChange(const std::shared_ptr<UITraitCollection>& previous) {
@@ -136,17 +130,11 @@ void HomeVC::leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
 
 void HomeVC::rightBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
     FirebaseService::logEvent(AnalyticsEvents::helpUsClicked, {});
-    auto weak = weakSelf<HomeVC>();
-    showRatingAlert(*this, [weak] {
-        if (auto screen = weak.lock()) screen->openWriteReview();
-    });
+    showRatingAlertFor(*this);
 }
 
 void HomeVC::openWriteReview() {
-    auto url = URL::fromString(writeReviewLinkLowerId());
-    if (!url) return;
-    if (auto application = sharedApplication())
-        application->open(url->absoluteString(), {}, nullptr);
+    openOutside(writeReviewLinkLowerId());
 }
 
 // ---- the grid -----------------------------------------------------------------------------------
@@ -198,11 +186,7 @@ void HomeVC::showPowerUserPopup(int64_t clickedIndex) {
     parameters->delegate = self<HomeVC>();
     parameters->clickedIndex = clickedIndex;
 
-    auto application = sharedApplication();
-    auto window = application ? application->keyWindow() : nullptr;
-    auto top = topMostViewController(window ? window->rootViewController() : nullptr);
-    if (!top) return;
-    top->present(popup, true);
+    if (auto top = topMostViewControllerOfKeyWindow()) top->present(popup, true);
 }
 
 void HomeVC::openCategory(int64_t at) {

@@ -2,7 +2,6 @@
 
 #include "app/AppDelegate.h"
 #include "foundation/UserDefaults.h"
-#include "kit/AppColors.h"
 #include "kit/ButtonExtensions.h"
 #include "kit/DeviceValues.h"
 #include "kit/GenericButton.h"
@@ -28,10 +27,8 @@ bool isCompactPhoneHeight() {
 void HowToPlayVC::setBtnGotIt(const std::shared_ptr<GenericButton>& button) {
     btnGotIt = button;
     if (!button) return;
-    auto weak = weakSelf<HowToPlayVC>();
-    addTouchUpInsideHandler(*button, [weak](const std::shared_ptr<UIButton>&) {
-        if (auto screen = weak.lock()) screen->finishOnboardingOrDismiss();
-    });
+    addTouchUpInsideHandler(*button, *this,
+                            [](HowToPlayVC& screen) { screen.finishOnboardingOrDismiss(); });
 }
 
 void HowToPlayVC::viewDidLoad() {
@@ -46,9 +43,7 @@ void HowToPlayVC::setupView() {
     }
     // Worked out once, from the title label as it is when the view has loaded; later layout
     // does not repaint it.
-    auto label = btnGotIt->titleLabel();
-    CGSize size = label ? label->frame().size : CGSize{0, 0};
-    btnGotIt->setTitleColor(gradientPatternColor(size), UIControlStateNormal);
+    setGradientTitleColor(*btnGotIt);
 }
 
 void HowToPlayVC::viewWillAppear(bool animated) {

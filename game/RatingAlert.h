@@ -7,6 +7,7 @@
 // alert, the results screen sends nothing.
 
 #include <functional>
+#include <memory>
 
 class UIViewController;
 
@@ -22,3 +23,13 @@ inline constexpr const char* yesTitle = "Yes \U0001F389";
 // Presents the alert on `on`, animated. `openWriteReview` runs when "Yes 🎉" is tapped; empty,
 // that button only closes the alert too.
 void showRatingAlert(UIViewController& on, std::function<void()> openWriteReview);
+
+// The same on a screen with an openWriteReview() of its own, which "Yes 🎉" calls while the
+// screen is still alive; the alert does not keep the screen.
+template <class Screen>
+void showRatingAlertFor(Screen& screen) {
+    std::weak_ptr<Screen> weak = screen.template weakSelf<Screen>();
+    showRatingAlert(screen, [weak] {
+        if (auto alive = weak.lock()) alive->openWriteReview();
+    });
+}

@@ -1,9 +1,11 @@
 #include "game/StartVC.h"
 
 #include "content/CategoryDataModel.h"
+#include "game/GameRules.h"
 #include "game/GameVC.h"
 #include "game/TimeFormat.h"
 #include "kit/AppColors.h"
+#include "kit/ButtonExtensions.h"
 #include "kit/DeviceValues.h"
 #include "services/AnalyticsEvents.h"
 #include "services/FirebaseService.h"
@@ -12,8 +14,6 @@
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
-#include "uikit/UINavigationController.h"
-#include "uikit/UIStoryboard.h"
 #include "uikit/UISwitch.h"
 
 VM_REGISTER_CLASS(StartVC, ParentViewController) {
@@ -32,11 +32,6 @@ VM_REGISTER_CLASS(StartVC, ParentViewController) {
     c.action("btnMinusWithSender:", &StartVC::btnMinus);
     c.action("btnStartWithSender:", &StartVC::btnStart);
 }
-
-namespace {
-// The shortest round the minus button allows.
-constexpr int64_t minTime = 30;
-}  // namespace
 
 void StartVC::viewDidLoad() {
     ParentViewController::viewDidLoad();
@@ -59,10 +54,8 @@ void StartVC::setupView() {
     if (isScreenHeight667() || isScreenHeight736()) cnBottomOfLastView->setConstant(50);
 
     // Painted once, at the sizes the views have when the screen has loaded.
-    for (UIButton* step : {&*btnPlusOutlet, &*btnMinusOutlet}) {
-        step->setTitleColor(gradientPatternColor(step->titleLabel()->frame().size),
-                            UIControlStateNormal);
-    }
+    setGradientTitleColor(*btnPlusOutlet);
+    setGradientTitleColor(*btnMinusOutlet);
     lblStart->setTextColor(gradientPatternColor(lblStart->frame().size));
     lblTime->setTextColor(gradientPatternColor(lblTime->frame().size));
     lblDisplayWords->setTextColor(gradientPatternColor(lblDisplayWords->frame().size));
@@ -86,27 +79,16 @@ void StartVC::btnPlus(const std::shared_ptr<NSObject>&) {
 }
 
 void StartVC::btnMinus(const std::shared_ptr<NSObject>&) {
-    if (currentTimeSeconds == minTime) return;
+    if (currentTimeSeconds <= GameRules::minTime) return;
     currentTimeSeconds -= timeStep;
     showTime();
 }
 
 void StartVC::btnStart(const std::shared_ptr<NSObject>&) {
     FirebaseService::logEvent(AnalyticsEvents::startButton, {});
-
-    auto game =
-        std::dynamic_pointer_cast<GameVC>(UIStoryboard("Main").instantiateViewController("GameVC"));
-    if (!game) fatalProgramError("the storyboard scene \"GameVC\" is not a GameVC");
-    game->gameCounter = currentTimeSeconds;
-    game->gameDuration = currentTimeSeconds;
-    game->categoryObj = categoryObj;
-    game->showWords = switchDisplayWord->isOn();
-    game->gamePlayCount = 1;
-    game->hidesBottomBarWhenPushed = true;
-    game->modalPresentationStyle = UIModalPresentationStyle::overCurrentContext;
-    game->modalTransitionStyle = UIModalTransitionStyle::crossDissolve;
-
-    auto navigation = std::make_shared<UINavigationController>(game);
-    if (isPad()) navigation->modalPresentationStyle = UIModalPresentationStyle::overFullScreen;
-    present(navigation, true);
+    GameVC::presentRound(*this, {.length = currentTimeSeconds,
+                                 .category = categoryObj,
+                                 .showWords = switchDisplayWord->isOn(),
+                                 .playCount = 1,
+                                 .inNavigationController = true});
 }

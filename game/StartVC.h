@@ -1,6 +1,6 @@
 #pragma once
 // The round set-up screen, between a tile of the home grid and the round: the category's
-// picture, title and description, the round length (30 to 180 seconds in steps of 30, 60 on
+// picture, title and description, the round length (within the game's rules, the default on
 // every new screen), the display-words switch and Start. Nothing chosen here is stored.
 //
 // Its presenter sets categoryObj before the view loads. "Close" dismisses it; a round started
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/GameRules.h"
 #include "kit/ParentViewController.h"
 
 class CategoryDataModel;
@@ -23,8 +24,9 @@ class StartVC : public ParentViewController {
 public:
     VM_CLASS(StartVC, ParentViewController)
 
-    // How far one press of plus or minus moves the round length.
-    static constexpr int64_t timeStep = 30;
+    // How far one press of plus or minus moves the round length, and where plus stops.
+    static constexpr int64_t timeStep = GameRules::timeStep;
+    static constexpr int64_t maxTime = GameRules::maxTime;
 
     // ---- UIViewController ---------------------------------------------------------------------
     void viewDidLoad() override;
@@ -51,9 +53,8 @@ public:
     Outlet<UISwitch> switchDisplayWord{"switchDisplayWord"};
 
     // ---- fields -------------------------------------------------------------------------------
-    int64_t currentTimeSeconds = 60;  // the round length; moved only by plus and minus
-    int64_t maxTime = 180;            // where plus stops
-    std::shared_ptr<CategoryDataModel> categoryObj;  // launch parameter, shared, never copied
+    int64_t currentTimeSeconds = GameRules::defaultTime;  // moved only by plus and minus
+    std::shared_ptr<CategoryDataModel> categoryObj;       // launch parameter, shared, never copied
 
 private:
     void setupView();

@@ -1,6 +1,8 @@
 #include "kit/ButtonExtensions.h"
 
+#include "kit/AppColors.h"
 #include "uikit/UIButton.h"
+#include "uikit/UILabel.h"
 
 const std::string genericTouchUpInsideHandler = "genericTouchUpInsideHandler";
 
@@ -36,4 +38,10 @@ void handleButtonTouchEvent(UIButton& button, const std::shared_ptr<UIButton>& s
         auto handler = box->handler;  // the closure may replace itself while it runs
         handler(sender);
     }
+}
+
+void setGradientTitleColor(UIButton& button) {
+    auto title = button.titleLabel();
+    button.setTitleColor(gradientPatternColor(title ? title->frame().size : CGSize{}),
+                         UIControlStateNormal);
 }

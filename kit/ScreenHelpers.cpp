@@ -1,12 +1,14 @@
 #include "kit/ScreenHelpers.h"
 
 #include "foundation/DispatchQueue.h"
+#include "foundation/URL.h"
 #include "kit/WindowValues.h"
 #include "storekit/SKStoreReviewController.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UITabBarController.h"
+#include "uikit/UIWindow.h"
 
 namespace {
 void presentAlert(UIViewController& on, const std::optional<std::string>& title,
@@ -74,4 +76,27 @@ std::shared_ptr<UIViewController> topMostViewController(
         return topMostViewController(presented);
     }
     return controller;
+}
+
+std::shared_ptr<UIViewController> topMostViewControllerOfKeyWindow() {
+    auto application = sharedApplication();
+    auto window = application ? application->keyWindow() : nullptr;
+    return topMostViewController(window ? window->rootViewController() : nullptr);
+}
+
+bool openOutside(const std::string& link) {
+    auto url = URL::fromString(link);
+    if (!url) return false;
+    if (auto application = sharedApplication())
+        application->open(url->absoluteString(), {}, nullptr);
+    return true;
+}
+
+bool openOutsideWhenAble(const std::string& link) {
+    auto url = URL::fromString(link);
+    if (!url) return false;
+    auto application = sharedApplication();
+    if (!application || !application->canOpenURL(url->absoluteString())) return false;
+    application->open(url->absoluteString(), {}, nullptr);
+    return true;
 }

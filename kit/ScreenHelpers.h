@@ -1,13 +1,15 @@
 #pragma once
 // Small operations the screens reach for: a screen built from the interface file named after
-// its class, a one-button and a two-button alert, the system rating prompt in the current
-// window scene, and the screen at the top of what is on display. None of them keeps state.
+// its class, a list cell's interface file registered and its cells reused, a one-button and a
+// two-button alert, the system rating prompt in the current window scene, the screen at the
+// top of what is on display, and a link opened outside the app. None of them keeps state.
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "uikit/UINib.h"
 #include "uikit/UIViewController.h"
 
 class UIAlertAction;
@@ -25,6 +27,19 @@ std::shared_ptr<T> loadFromNib() {
 // The same for a screen class known by its registered name (a screen from elsewhere in the
 // app that this code does not include); none when no screen class has that name.
 std::shared_ptr<UIViewController> loadFromNib(const std::string& className);
+
+// Registers the cell's interface file, named after its reuse identifier, under that identifier
+// with a table or collection view.
+template <class Cell, class List>
+void registerCellNib(List& list) {
+    list.registerNib(UINib::nibWithName(Cell::reuseIdentifier), Cell::reuseIdentifier);
+}
+// The next reusable cell of a table view under the cell's reuse identifier; none when the table
+// gives a cell of another class.
+template <class Cell, class Table>
+std::shared_ptr<Cell> dequeueCell(Table& table) {
+    return std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::reuseIdentifier));
+}
 
 using AlertActionHandler = std::function<void(const std::shared_ptr<UIAlertAction>&)>;
 
@@ -50,3 +65,14 @@ void requestReviewInCurrentScene();
 // a navigation controller that shows nothing.
 std::shared_ptr<UIViewController> topMostViewController(
     const std::shared_ptr<UIViewController>& controller);
+
+// The same for what the key window of the shared application shows: none without an
+// application, a key window or a root screen.
+std::shared_ptr<UIViewController> topMostViewControllerOfKeyWindow();
+
+// Opens the link outside the app, with empty options and no completion. When the text does not
+// form a URL nothing is opened and the answer is false; otherwise it is true, even when there
+// is no application to open it.
+bool openOutside(const std::string& link);
+// The same, only when the system says it can open the link (canOpenURL); true when it opened.
+bool openOutsideWhenAble(const std::string& link);

@@ -1,17 +1,14 @@
 #include "settings/ExploreAppsVC.h"
 
 #include "foundation/DispatchQueue.h"
-#include "foundation/URL.h"
 #include "kit/AppColors.h"
-#include "kit/WindowValues.h"
+#include "kit/ScreenHelpers.h"
 #include "services/GlobalValues.h"
 #include "settings/ExploreAppsCell.h"
-#include "uikit/UIApplication.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
-#include "uikit/UINib.h"
 
 VM_REGISTER_CLASS(ExploreAppsVC, ParentViewController) {
     c.outlet("tblApps", &ExploreAppsVC::connectTblApps);
@@ -23,8 +20,7 @@ void ExploreAppsVC::connectTblApps(const std::shared_ptr<UITableView>& table) {
 }
 
 void ExploreAppsVC::registerCell() {
-    tblApps->registerNib(UINib::nibWithName(ExploreAppsCell::reuseIdentifier),
-                         ExploreAppsCell::reuseIdentifier);
+    registerCellNib<ExploreAppsCell>(*tblApps);
 }
 
 void ExploreAppsVC::viewDidLoad() {
@@ -55,8 +51,7 @@ double ExploreAppsVC::heightForRowAt(UITableView&, const IndexPath&) {
 
 std::shared_ptr<UITableViewCell> ExploreAppsVC::cellForRowAt(UITableView& tableView,
                                                              const IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<ExploreAppsCell>(
-        tableView.dequeueReusableCell(ExploreAppsCell::reuseIdentifier));
+    auto cell = dequeueCell<ExploreAppsCell>(tableView);
     auto row = static_cast<size_t>(indexPath.row);
     if (!cell || row >= arrAppsData.size()) return std::make_shared<UITableViewCell>();
     const AppDataModel& app = arrAppsData[row];
@@ -74,9 +69,5 @@ void ExploreAppsVC::didSelectRowAt(UITableView&, const IndexPath& indexPath) {
 
 void ExploreAppsVC::openPromotedApp(int64_t at) {
     if (at < 0 || static_cast<size_t>(at) >= links_.size() || !links_[at]) return;
-    auto url = URL::fromString(*links_[at]);
-    if (!url) return;
-    auto application = sharedApplication();
-    if (application && application->canOpenURL(url->absoluteString()))
-        application->open(url->absoluteString(), {}, nullptr);
+    openOutsideWhenAble(*links_[at]);
 }

@@ -2,11 +2,9 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FatalError.h"
-#include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "kit/GenericLabel.h"
 #include "kit/ScreenHelpers.h"
-#include "kit/WindowValues.h"
 #include "services/GlobalValues.h"
 #include "services/LocalSettings.h"
 #include "settings/CMSVC.h"
@@ -188,9 +186,5 @@ void GeneralVC::mailComposeController(
 void GeneralVC::openAppSettings() {
     auto identifier = mainBundle().bundleIdentifier();
     if (!identifier) return;
-    auto url = URL::fromString(UIApplication::openSettingsURLString + *identifier);
-    if (!url) return;
-    auto application = sharedApplication();
-    if (!application || !application->canOpenURL(url->absoluteString())) return;
-    application->open(url->absoluteString(), {}, nullptr);
+    openOutsideWhenAble(UIApplication::openSettingsURLString + *identifier);
 }

@@ -8,15 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "kit/ParentViewController.h"
 #include "messageui/MFMailComposeViewController.h"
+#include "settings/AppealVC.h"
 
 class GenericButton;
-class UILabel;
 
-class HoldUpVC : public ParentViewController, public MFMailComposeViewControllerDelegate {
+class HoldUpVC : public AppealVC, public MFMailComposeViewControllerDelegate {
 public:
-    VM_CLASS(HoldUpVC, ParentViewController)
+    VM_CLASS(HoldUpVC, AppealVC)
 
     // The two bullet lines (a bullet and two spaces) and their bold lead-ins.
     static constexpr const char* exclusiveFeaturesText =
@@ -25,14 +24,6 @@ public:
     static constexpr const char* weListenText =
         "\u2022  We Listen: Your feedback shapes our future.";
     static constexpr const char* weListenBold = "\u2022  We Listen:";
-
-    // ---- UIViewController ---------------------------------------------------------------------
-    void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-
-    // ---- ParentViewController -----------------------------------------------------------------
-    // "Close", where a bar shows it.
-    void leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>& sender) override;
 
     // ---- MFMailComposeViewControllerDelegate --------------------------------------------------
     // Closes the composer only; this screen stays.
@@ -46,23 +37,10 @@ public:
     // "btnCloseWithSender:": closes the screen and logs nothing.
     void btnClose(const std::shared_ptr<GenericButton>& sender);
 
-    // Puts one bullet line on lblExclusiveFeatures (first) or lblWeListen: white, the rounded
-    // regular face at 16 points, the bold face over the first occurrence of boldText.
-    void setAttributedLabel(const std::string& text, const std::string& boldText, bool first);
     void sendFeedbackMail();
 
-    // ---- fields: the interface file's views, in declared order --------------------------------
-    Outlet<UILabel> lblExclusiveFeatures{"lblExclusiveFeatures"};
-    Outlet<UILabel> lblWeListen{"lblWeListen"};
-    Outlet<UILabel> lblHoldUp{"lblHoldUp"};
-    Outlet<UILabel> lblYourSupportMatters{"lblYourSupportMatters"};
-    Outlet<UILabel> lblEveryUninstall{"lblEveryUninstall"};
-    Outlet<UILabel> lblStayBitLonger{"lblStayBitLonger"};
-    Outlet<UILabel> lblGiveUsChanceTo{"lblGiveUsChanceTo"};
-    Outlet<UILabel> lblThankyou{"lblThankyou"};
-    Outlet<GenericButton> btnEmailFeedback{"btnEmailFeedback"};
-    Outlet<GenericButton> btnCloseOutlet{"btnClose"};
+    // The outlets, the navigation item and "Close" come from AppealVC.
 
 private:
-    void setupView();
+    void setupView() override;
 };

@@ -1,38 +1,20 @@
 #include "settings/PowerUserVC.h"
 
 #include "foundation/DispatchQueue.h"
-#include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
-#include "kit/AppColors.h"
+#include "kit/ButtonExtensions.h"
 #include "kit/GenericButton.h"
-#include "kit/LabelExtensions.h"
-#include "kit/WindowValues.h"
+#include "kit/ScreenHelpers.h"
 #include "services/AddressSettings.h"
 #include "services/AnalyticsEvents.h"
 #include "services/FirebaseService.h"
 #include "services/GlobalValues.h"
 #include "services/LocalSettings.h"
-#include "uikit/UIApplication.h"
 #include "uikit/UILabel.h"
 
-VM_REGISTER_CLASS(PowerUserVC, ParentViewController) {
-    c.outlet("lblExclusiveFeatures", &PowerUserVC::lblExclusiveFeatures);
-    c.outlet("lblWeListen", &PowerUserVC::lblWeListen);
-    c.outlet("lblHoldUp", &PowerUserVC::lblHoldUp);
-    c.outlet("lblYourSupportMatters", &PowerUserVC::lblYourSupportMatters);
-    c.outlet("lblEveryUninstall", &PowerUserVC::lblEveryUninstall);
-    c.outlet("lblStayBitLonger", &PowerUserVC::lblStayBitLonger);
-    c.outlet("lblGiveUsChanceTo", &PowerUserVC::lblGiveUsChanceTo);
-    c.outlet("lblThankyou", &PowerUserVC::lblThankyou);
-    c.outlet("btnEmailFeedback", &PowerUserVC::btnEmailFeedback);
-    c.outlet("btnClose", &PowerUserVC::btnCloseOutlet);
+VM_REGISTER_CLASS(PowerUserVC, AppealVC) {
     c.action("btnEmailWithSender:", &PowerUserVC::btnEmail);
     c.action("btnCloseWithSender:", &PowerUserVC::btnClose);
-}
-
-void PowerUserVC::viewDidLoad() {
-    ParentViewController::viewDidLoad();
-    setupView();
 }
 
 void PowerUserVC::setupView() {
@@ -45,24 +27,12 @@ void PowerUserVC::setupView() {
     // The title label takes its size from the button's frame in the interface file, as it has
     // it when the file is loaded.
     btnEmailFeedback->layoutIfNeeded();
-    auto title = btnEmailFeedback->titleLabel();
-    btnEmailFeedback->setTitleColor(gradientPatternColor(title ? title->frame().size : CGSize{}),
-                                    UIControlStateNormal);
-}
-
-void PowerUserVC::viewWillAppear(bool animated) {
-    ParentViewController::viewWillAppear(animated);
-    setupNavigationBar("", true);
-    setLeftBarButton("Close");
+    setGradientTitleColor(*btnEmailFeedback);
 }
 
 void PowerUserVC::viewDidDisappear(bool animated) {
-    ParentViewController::viewDidDisappear(animated);
+    AppealVC::viewDidDisappear(animated);
     if (delegate) delegate->openCategory(clickedIndex);
-}
-
-void PowerUserVC::leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
-    dismiss(true);
 }
 
 void PowerUserVC::btnEmail(const std::shared_ptr<NSObject>&) {
@@ -75,16 +45,8 @@ void PowerUserVC::btnClose(const std::shared_ptr<NSObject>&) {
     dismiss(true);
 }
 
-void PowerUserVC::setAttributedLabel(const std::string& text, const std::string& boldText,
-                                     bool first) {
-    setBoldLeadInText(first ? *lblExclusiveFeatures : *lblWeListen, text, boldText);
-}
-
 void PowerUserVC::openWriteReview() {
-    auto url = URL::fromString(writeReviewLinkUpperId());
-    if (!url) return;
-    if (auto application = sharedApplication())
-        application->open(url->absoluteString(), {}, nullptr);
+    if (!openOutside(writeReviewLinkUpperId())) return;
     // The pending close keeps the popup alive until it has run.
     auto self = this->self<PowerUserVC>();
     mainQueue().asyncAfter(DispatchTime::now() + closeAfterReview, [self] { self->dismiss(true); });

@@ -7,15 +7,11 @@
 #include <memory>
 
 #include "game/PowerUserVCDelegate.h"
-#include "kit/ParentViewController.h"
+#include "settings/AppealVC.h"
 
-class GenericButton;
-class UIBarButtonItem;
-class UILabel;
-
-class PowerUserVC : public ParentViewController, public PowerUserVCParameters {
+class PowerUserVC : public AppealVC, public PowerUserVCParameters {
 public:
-    VM_CLASS(PowerUserVC, ParentViewController)
+    VM_CLASS(PowerUserVC, AppealVC)
 
     // The two bullet lines and their bold lead-ins.
     static constexpr const char* exclusiveFeaturesText =
@@ -26,41 +22,20 @@ public:
     static constexpr double closeAfterReview = 1.0;
 
     // ---- UIViewController -----------------------------------------------------------------------
-    void viewDidLoad() override;
-    // Fills the navigation item (an empty large title and "Close"); shown without a navigation
-    // controller, the popup shows neither.
-    void viewWillAppear(bool animated) override;
     // The hand-back: the delegate opens the tapped category.
     void viewDidDisappear(bool animated) override;
 
-    // ---- ParentViewController
-    // ---------------------------------------------------------------------
-    void leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>& sender) override;
-
-    // ---- actions (wired by the interface file)
-    // ----------------------------------------------------- "PowerUser_Review", then the store's
-    // write-review page; the popup closes 1.0 s later.
+    // ---- actions (wired by the interface file) --------------------------------------------------
+    // "PowerUser_Review", then the store's write-review page; the popup closes 1.0 s later.
     void btnEmail(const std::shared_ptr<NSObject>& sender);
     // "PowerUser_Close", then the popup closes.
     void btnClose(const std::shared_ptr<NSObject>& sender);
 
-    void setAttributedLabel(const std::string& text, const std::string& boldText, bool first);
     void openWriteReview();
 
-    // ---- outlets
-    // ------------------------------------------------------------------------------------
-    Outlet<UILabel> lblExclusiveFeatures{"lblExclusiveFeatures"};
-    Outlet<UILabel> lblWeListen{"lblWeListen"};
-    Outlet<UILabel> lblHoldUp{"lblHoldUp"};
-    Outlet<UILabel> lblYourSupportMatters{"lblYourSupportMatters"};
-    Outlet<UILabel> lblEveryUninstall{"lblEveryUninstall"};
-    Outlet<UILabel> lblStayBitLonger{"lblStayBitLonger"};
-    Outlet<UILabel> lblGiveUsChanceTo{"lblGiveUsChanceTo"};
-    Outlet<UILabel> lblThankyou{"lblThankyou"};
-    Outlet<GenericButton> btnEmailFeedback{"btnEmailFeedback"};
-    Outlet<GenericButton> btnCloseOutlet{"btnClose"};
-    // delegate and clickedIndex come from PowerUserVCParameters.
+    // The outlets, the navigation item and "Close" come from AppealVC; delegate and
+    // clickedIndex from PowerUserVCParameters.
 
 private:
-    void setupView();
+    void setupView() override;
 };

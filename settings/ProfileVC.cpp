@@ -1,14 +1,11 @@
 #include "settings/ProfileVC.h"
 
-#include "foundation/URL.h"
 #include "game/HowToPlayVC.h"
 #include "kit/ButtonExtensions.h"
 #include "kit/GenericLabel.h"
 #include "kit/ScreenHelpers.h"
-#include "kit/WindowValues.h"
 #include "services/AddressSettings.h"
 #include "settings/GeneralVC.h"
-#include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScrollView.h"
@@ -33,10 +30,7 @@ enum OptionTag : int { general = 1, writeReview = 2, howToPlay = 3 };
 void ProfileVC::setBtnDone(const std::shared_ptr<UIButton>& button) {
     btnDone = button;
     if (!button) return;
-    auto weak = weakSelf<ProfileVC>();
-    addTouchUpInsideHandler(*button, [weak](const std::shared_ptr<UIButton>&) {
-        if (auto screen = weak.lock()) screen->dismiss(true);
-    });
+    addTouchUpInsideHandler(*button, *this, [](ProfileVC& screen) { screen.dismiss(true); });
 }
 
 void ProfileVC::viewWillAppear(bool animated) {
@@ -55,13 +49,10 @@ void ProfileVC::btnProfileOptionsClicked(const std::shared_ptr<UIButton>& sender
         case general:
             present(std::make_shared<UINavigationController>(loadFromNib<GeneralVC>()), true);
             break;
-        case writeReview: {
+        case writeReview:
             // No canOpenURL first, and nothing comes back: the screen stays as it is.
-            auto url = URL::fromString(writeReviewLinkUpperId());
-            auto application = sharedApplication();
-            if (url && application) application->open(url->absoluteString(), {}, nullptr);
+            openOutside(writeReviewLinkUpperId());
             break;
-        }
         case howToPlay: {
             auto help = loadFromNib<HowToPlayVC>();
             help->isFromOnboarding = false;

@@ -7,6 +7,7 @@
 
 #include "storekit/SKStoreReviewPromptController.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/StatusBarView.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
@@ -45,9 +46,7 @@ TEST(DarkAppearanceTest, TheRatingAlertAndPromptFollowTheAppearance) {
         options.device = device;
         options.appearance = "dark";
         AppHarness app(options);
-        app.set("isAllSetup", true);
-        app.launch();
-        app.wait(1);
+        launchAtHome(app);
         app.tap("\x01HELP US");
         app.wait(1);
         auto alert = std::dynamic_pointer_cast<UIAlertController>(app.screens().back());
@@ -76,9 +75,7 @@ TEST(DarkAppearanceTest, TheRatingAlertAndPromptFollowTheAppearance) {
 // layout: home turns its status bar light as the system goes dark.
 TEST(DarkAppearanceTest, TheStatusBarRedrawsWhenTheAnswerChanges) {
     AppHarness app;
-    app.set("isAllSetup", true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     auto bar = statusBar(app);
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->drawsWhite());

@@ -29,6 +29,7 @@
 #include "services/FirebaseService.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
@@ -71,13 +72,7 @@ protected:
     void launchHome(const std::string& device = "",
                     const std::function<void(AppHarness&)>& before = nullptr) {
         app.reset();
-        DriverOptions options;
-        options.device = device;
-        app = std::make_unique<AppHarness>(options);
-        app->set(LocalSettingsKeys::isAllSetup, true);
-        if (before) before(*app);
-        app->launch();
-        app->wait(1);
+        app = launchedAtHomeOn(device, before);
     }
     std::shared_ptr<HomeVC> home() const {
         auto navigation = std::dynamic_pointer_cast<UINavigationController>(

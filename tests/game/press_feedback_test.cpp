@@ -8,6 +8,7 @@
 
 #include "backend/Backend.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "support/WindowFrames.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UISwitch.h"
@@ -56,9 +57,7 @@ Frames hold(AppHarness& app, const std::string& target, bool quoted = false) {
 
 TEST(PressFeedbackTest, HeldControlsShowTheirHighlightedLook) {
     AppHarness app;
-    app.set("isAllSetup", true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     struct Case {
         const char* target;
         bool quoted;

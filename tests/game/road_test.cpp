@@ -24,6 +24,7 @@
 #include "services/GlobalValues.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationController.h"
@@ -169,9 +170,7 @@ TEST_F(RoadTest, TheMainScreensOnASmallPhoneALargePhoneAndATablet) {
     for (const char* device : {"se", "max", "tablet"}) {
         SCOPED_TRACE(device);
         start(device);
-        app->set(LocalSettingsKeys::isAllSetup, true);
-        app->launch();
-        app->wait(1);
+        launchAtHome(*app);
         const std::string prefix = std::string("road-") + device + "-";
         app->shot(testOutputPath(prefix + "home.png"));
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIViewController.h"
 
 namespace {
@@ -28,9 +29,7 @@ std::string top(const AppHarness& app) {
 }
 
 void openSetUp(AppHarness& app) {
-    app.set("isAllSetup", true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     app.tap("item:1");
     app.wait(1);
     ASSERT_EQ(top(app), "StartVC");
@@ -104,9 +103,7 @@ TEST(SheetCloseTest, ScreenshotsOfTheSetUpSheet) {
         DriverOptions options;
         options.device = device;
         AppHarness app(options);
-        app.set("isAllSetup", true);
-        app.launch();
-        app.wait(1);
+        launchAtHome(app);
         const std::string name = std::string("sheet-") + device;
         app.tap("item:1");
         app.wait(0.12);

@@ -18,6 +18,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/InterfaceFile.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIImageView.h"
@@ -38,12 +39,7 @@ protected:
     // A finished onboarding on the device, at home.
     void launchHome(const std::string& device = "") {
         app.reset();
-        DriverOptions options;
-        options.device = device;
-        app = std::make_unique<AppHarness>(options);
-        app->set(LocalSettingsKeys::isAllSetup, true);
-        app->launch();
-        app->wait(1);
+        app = launchedAtHomeOn(device);
     }
     // The set-up screen of the grid's tile, opened by a tap.
     std::shared_ptr<StartVC> openTile(int item) {

@@ -167,6 +167,38 @@ TEST_F(ScreenHelpersTest, TopMostFollowsNavigationTabsAndPresentedScreens) {
     EXPECT_EQ(topMostViewController(tabs), d);
     tabs->setSelectedIndex(1);
     EXPECT_EQ(topMostViewController(tabs), e);
+
+    // From the key window's root: the same walk as from the root itself.
+    EXPECT_EQ(topMostViewControllerOfKeyWindow(), c);
+}
+
+// A link that forms no URL opens nothing and says so; the checked form also asks the system
+// first, which refuses schemes the desktop cannot open.
+TEST_F(ScreenHelpersTest, LinksOpenOutsideOnlyWhenTheyFormAURL) {
+    launch();
+    struct Case {
+        const char* link;
+        bool checked;
+        bool answer;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"https://apps.example.com/app/id1?action=write-review", false, true, true},
+        {"https://apps.example.com/app/id1?action=write-review", true, true, true},
+        {"", false, false, false},
+        {"https://bad link/", false, false, false},
+        {"https://bad link/", true, false, false},
+        {"ftp://files.example.com/", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.link) + (c.checked ? " (checked)" : ""));
+        const size_t before = app->openedURLs().size();
+        EXPECT_EQ(c.checked ? openOutsideWhenAble(c.link) : openOutside(c.link), c.answer);
+        ASSERT_EQ(app->openedURLs().size(), before + (c.opened ? 1 : 0));
+        if (c.opened) {
+            EXPECT_EQ(app->openedURLs().back().url, c.link);
+        }
+    }
 }
 
 TEST_F(ScreenHelpersTest, TheReviewRequestWaitsForTheMainQueueAndAnActiveScene) {

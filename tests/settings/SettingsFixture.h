@@ -11,6 +11,7 @@
 #include "hosted/Analytics.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
 #include "uikit/UINavigationItem.h"
@@ -31,25 +32,16 @@ protected:
         DriverOptions options;
         options.device = start.device;
         options.appearance = start.appearance;
-        app = std::make_unique<AppHarness>(options);
-        app->set(LocalSettingsKeys::isAllSetup, true);
-        if (!start.sound.isNone()) app->set(LocalSettingsKeys::isSoundEnable, start.sound);
-        app->mail(start.mail);
-        app->launch();
-        app->wait(1);
+        app = launchedAtHome(options, [&start](AppHarness& a) {
+            if (!start.sound.isNone()) a.set(LocalSettingsKeys::isSoundEnable, start.sound);
+            a.mail(start.mail);
+        });
     }
     void launch() { launch(Start{}); }
 
     // The gear on the home screen.
-    void openSettings() {
-        ASSERT_TRUE(app->topScreen()->navigationItem()->leftBarButtonItem()->performAction());
-        app->wait(1);
-    }
-    void openGeneral() {
-        openSettings();
-        app->tap("\x01General");
-        app->wait(1);
-    }
+    void openSettings() { ASSERT_TRUE(openSettingsFromHome(*app)); }
+    void openGeneral() { ASSERT_TRUE(openGeneralFromHome(*app)); }
     void tapLeftBarButton() {
         auto item = app->topScreen()->navigationItem()->leftBarButtonItem();
         ASSERT_TRUE(item);

@@ -21,6 +21,7 @@
 #include "settings/ExploreAppsCell.h"
 #include "settings/ExploreAppsVC.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "support/ConsoleText.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
@@ -40,12 +41,7 @@ protected:
     // makes.
     std::shared_ptr<ExploreAppsVC> open(const std::string& device = "") {
         app.reset();
-        DriverOptions options;
-        options.device = device;
-        app = std::make_unique<AppHarness>(options);
-        app->set(LocalSettingsKeys::isAllSetup, true);
-        app->launch();
-        app->wait(1);
+        app = launchedAtHomeOn(device);
         auto navigation = std::dynamic_pointer_cast<ParentNavigationController>(
             UIStoryboard("ExploreApps").instantiateInitialViewController());
         if (!navigation) return nullptr;

@@ -14,6 +14,7 @@
 #include "services/LocalSettings.h"
 #include "settings/GeneralVC.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UINavigationItem.h"
 
@@ -46,14 +47,8 @@ TEST(GeneralWithoutVersionTest, TheLabelAndTheBugReportCarryAnEmptyVersion) {
     options.bundleFolder = bundle.string();
     {
         AppHarness app(options);
-        app.set(LocalSettingsKeys::isAllSetup, true);
-        app.mail(true);
-        app.launch();
-        app.wait(1);
-        app.topScreen()->navigationItem()->leftBarButtonItem()->performAction();
-        app.wait(1);
-        app.tap("\x01General");
-        app.wait(1);
+        launchAtHome(app, [](AppHarness& a) { a.mail(true); });
+        openGeneralFromHome(app);
         auto general = std::dynamic_pointer_cast<GeneralVC>(app.topScreen());
         ASSERT_TRUE(general);
         EXPECT_EQ(general->lblAppVersionValue->text(), "Version ");

@@ -21,6 +21,7 @@
 #include "hosted/TestHttpServer.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIViewController.h"
@@ -34,13 +35,8 @@ void playToTheTestCrash(const std::string& dataFolder) {
     DriverOptions options;
     options.dataFolder = dataFolder;
     AppHarness app(options);
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
-    app.topScreen()->navigationItem()->leftBarButtonItem()->performAction();
-    app.wait(1);
-    app.tap("\x01General");
-    app.wait(1);
+    launchAtHome(app);
+    openGeneralFromHome(app);
     app.press("btnGeneral", 2.5);
     app.wait(1);
     app.tap("\x01Yes");
