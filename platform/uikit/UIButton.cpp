@@ -8,71 +8,44 @@
 #include "coregraphics/CGImage.h"
 #include "uikit/HighlightOverlay.h"
 #include "uikit/NSAttributedString.h"
+#include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 
-namespace {
-template <class F>
-ClassInfo::PropertySetter buttonSetter(F f) {
-    return [f](NSObject& o, const Any& v) { return f(static_cast<UIButton&>(o), v); };
-}
-bool setTitleFor(UIButton& b, const Any& v, unsigned state) {
-    if (v.isNone()) {
-        b.setTitle(std::nullopt, state);
-        return true;
-    }
-    const std::string* t = v.asText();
-    if (t) b.setTitle(*t, state);
-    return t != nullptr;
-}
-bool setImageFor(UIButton& b, const Any& v, unsigned state) {
-    if (v.isNone()) {
-        b.setImage(nullptr, state);
-        return true;
-    }
-    std::shared_ptr<UIImage> image = v.as<UIImage>();
-    if (!image && v.asText()) image = UIImage::named(*v.asText());
-    if (image) b.setImage(image, state);
-    return image != nullptr;
-}
-}  // namespace
-
 VM_REGISTER_CLASS(UIButton, UIControl) {
-    c.property("title", buttonSetter([](UIButton& b, const Any& v) {
-                   return setTitleFor(b, v, UIControlStateNormal);
-               }));
-    c.property("selectedTitle", buttonSetter([](UIButton& b, const Any& v) {
-                   return setTitleFor(b, v, UIControlStateSelected);
-               }));
-    c.property("image", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateNormal);
-               }));
-    c.property("selectedImage", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateSelected);
-               }));
-    c.property("highlightedImage", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateHighlighted);
-               }));
-    c.property("titleColor", buttonSetter([](UIButton& b, const Any& v) {
-                   auto color = UIColor::fromAny(v);
-                   if (!color && !v.isNone()) return false;
-                   b.setTitleColor(color, UIControlStateNormal);
-                   return true;
-               }));
-    c.property("font", buttonSetter([](UIButton& b, const Any& v) {
-                   auto f = UIFont::fromAny(v);
-                   if (f) b.titleLabel()->setFont(f);
-                   return f != nullptr;
-               }));
-    c.property("buttonType", buttonSetter([](UIButton& b, const Any& v) {
-                   const std::string* t = v.asText();
-                   if (!t || (*t != "system" && *t != "custom")) return false;
-                   b.setButtonType(*t == "system" ? UIButtonType::system : UIButtonType::custom);
-                   return true;
-               }));
+    c.property(
+        "title", [](UIButton& b, const auto& t) { b.setTitle(t, UIControlStateNormal); },
+        ValueKind::textOrNone);
+    c.property(
+        "selectedTitle", [](UIButton& b, const auto& t) { b.setTitle(t, UIControlStateSelected); },
+        ValueKind::textOrNone);
+    c.property(
+        "image", [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateNormal); },
+        ValueKind::imageOrNone);
+    c.property(
+        "selectedImage", [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateSelected); },
+        ValueKind::imageOrNone);
+    c.property(
+        "highlightedImage",
+        [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateHighlighted); },
+        ValueKind::imageOrNone);
+    c.property(
+        "titleColor",
+        [](UIButton& b, const auto& color) { b.setTitleColor(color, UIControlStateNormal); },
+        ValueKind::colorOrNone);
+    c.property(
+        "font", [](UIButton& b, const auto& f) { b.titleLabel()->setFont(f); }, ValueKind::font);
+    c.property(
+        "buttonType",
+        [](UIButton& b, const std::string& type) {
+            if (type != "system" && type != "custom") return false;
+            b.setButtonType(type == "system" ? UIButtonType::system : UIButtonType::custom);
+            return true;
+        },
+        ValueKind::text);
 }
 
 void UIButton::setButtonType(UIButtonType type) {
@@ -199,7 +172,8 @@ void UIButton::refresh() {
     auto img = image(s);
     if (img || imageView_) {
         auto view = imageView();
-        bool darken = held && adjustsImageWhenHighlighted && !images_.count(UIControlStateHighlighted);
+        bool darken =
+            held && adjustsImageWhenHighlighted && !images_.count(UIControlStateHighlighted);
         view->setImage(darken ? darkened(img) : img);
         view->setHidden(!img);
     }
