@@ -15,27 +15,26 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 
+namespace {
+// A setter of one control state's title, picture or colour.
+template <class V>
+auto forState(void (UIButton::*setter)(const V&, unsigned), unsigned state) {
+    return [setter, state](UIButton& b, const V& value) { (b.*setter)(value, state); };
+}
+}  // namespace
+
 VM_REGISTER_CLASS(UIButton, UIControl) {
-    c.property(
-        "title", [](UIButton& b, const auto& t) { b.setTitle(t, UIControlStateNormal); },
-        ValueKind::textOrNone);
-    c.property(
-        "selectedTitle", [](UIButton& b, const auto& t) { b.setTitle(t, UIControlStateSelected); },
-        ValueKind::textOrNone);
-    c.property(
-        "image", [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateNormal); },
-        ValueKind::imageOrNone);
-    c.property(
-        "selectedImage", [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateSelected); },
-        ValueKind::imageOrNone);
-    c.property(
-        "highlightedImage",
-        [](UIButton& b, const auto& i) { b.setImage(i, UIControlStateHighlighted); },
-        ValueKind::imageOrNone);
-    c.property(
-        "titleColor",
-        [](UIButton& b, const auto& color) { b.setTitleColor(color, UIControlStateNormal); },
-        ValueKind::colorOrNone);
+    c.property("title", forState(&UIButton::setTitle, UIControlStateNormal), ValueKind::textOrNone);
+    c.property("selectedTitle", forState(&UIButton::setTitle, UIControlStateSelected),
+               ValueKind::textOrNone);
+    c.property("image", forState(&UIButton::setImage, UIControlStateNormal),
+               ValueKind::imageOrNone);
+    c.property("selectedImage", forState(&UIButton::setImage, UIControlStateSelected),
+               ValueKind::imageOrNone);
+    c.property("highlightedImage", forState(&UIButton::setImage, UIControlStateHighlighted),
+               ValueKind::imageOrNone);
+    c.property("titleColor", forState(&UIButton::setTitleColor, UIControlStateNormal),
+               ValueKind::colorOrNone);
     c.property(
         "font", [](UIButton& b, const auto& f) { b.titleLabel()->setFont(f); }, ValueKind::font);
     c.property(
