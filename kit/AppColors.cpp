@@ -32,6 +32,19 @@ const std::shared_ptr<UIColor>& gradientMagenta() {
     return c;
 }
 
+namespace {
+// At start, as the classes the interface files name register themselves, so every file read
+// finds the palette by name.
+[[maybe_unused]] const bool namesRegistered = [] {
+    UIColor::registerName("appTeal", appTeal());
+    UIColor::registerName("appBackgroundLight", appBackgroundLight());
+    UIColor::registerName("appTitleGrey", appTitleGrey());
+    UIColor::registerName("gradientBlue", gradientBlue());
+    UIColor::registerName("gradientMagenta", gradientMagenta());
+    return true;
+}();
+}  // namespace
+
 std::shared_ptr<UIColor> gradientPatternColor(CGSize size) {
     auto space = CGColorSpaceCreateDeviceRGB();
     auto gradient = CGGradientCreateWithColors(

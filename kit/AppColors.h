@@ -9,7 +9,8 @@
 
 class UIColor;
 
-// Made once on first use; never change.
+// Made once on first use; never change. Interface files know them by these names
+// ("textColor": "appTitleGrey"): they are registered as colour names at start.
 const std::shared_ptr<UIColor>& appTeal();             // 36, 123, 160
 const std::shared_ptr<UIColor>& appBackgroundLight();  // 251, 247, 242
 const std::shared_ptr<UIColor>& appTitleGrey();        // 88, 99, 104

@@ -7,11 +7,7 @@
 #include "uikit/UIFont.h"
 
 VM_REGISTER_CLASS(GenericLabel, UILabel) {
-    c.property("space", [](NSObject& o, const Any& v) {
-        auto n = PropertyValues::number(v);
-        if (n) static_cast<GenericLabel&>(o).setSpace(*n);
-        return n.has_value();
-    });
+    c.property("space", &GenericLabel::setSpace, ValueKind::number);
 }
 
 void GenericLabel::setSpace(CGFloat space) {

@@ -1,17 +1,14 @@
 #include "kit/TextFieldExtensions.h"
 
 #include "uikit/NSAttributedString.h"
+#include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
 #include "uikit/UITextField.h"
 
 namespace {
 [[maybe_unused]] const bool propertyRegistered = [] {
-    UITextField::staticClassInfo().properties["placeholderColor"] = [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        setPlaceholderColor(static_cast<UITextField&>(o), color);
-        return true;
-    };
+    ClassBuilder<UITextField>(UITextField::staticClassInfo())
+        .property("placeholderColor", &setPlaceholderColor, ValueKind::colorOrNone);
     return true;
 }();
 }  // namespace

@@ -1,5 +1,6 @@
 #include "kit/ViewExtensions.h"
 
+#include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIView.h"
 
@@ -7,12 +8,8 @@ namespace {
 // The loader already knows "cornerRadius" and "borderWidth" with these meanings; the border
 // colour joins them under the name the interface files use.
 [[maybe_unused]] const bool propertyRegistered = [] {
-    UIView::staticClassInfo().properties["borderColorApp"] = [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        setBorderColorApp(static_cast<UIView&>(o), color);
-        return true;
-    };
+    ClassBuilder<UIView>(UIView::staticClassInfo())
+        .property("borderColorApp", &setBorderColorApp, ValueKind::colorOrNone);
     return true;
 }();
 }  // namespace

@@ -40,6 +40,15 @@ const ClassInfo::PropertySetter* ClassInfo::findProperty(const std::string& prop
     return nullptr;
 }
 
+const ClassInfo::PropertyCheck* ClassInfo::findPropertyCheck(const std::string& property) const {
+    for (auto c = this; c; c = c->superclass) {
+        if (!c->properties.count(property)) continue;
+        auto it = c->propertyChecks.find(property);
+        return it != c->propertyChecks.end() ? &it->second : nullptr;
+    }
+    return nullptr;
+}
+
 bool ClassInfo::isSubclassOf(const std::string& className) const {
     for (auto c = this; c; c = c->superclass) {
         if (c->name == className) return true;
@@ -55,7 +64,9 @@ std::vector<std::string> ClassInfo::allOutletNames() const {
     return names;
 }
 
-void ClassRegistry::add(const ClassInfo& info) { registry()[info.name] = &info; }
+void ClassRegistry::add(const ClassInfo& info) {
+    registry()[info.name] = &info;
+}
 
 const ClassInfo* ClassRegistry::find(const std::string& name) {
     auto it = registry().find(name);

@@ -26,6 +26,9 @@ struct ClassInfo {
     using Selector = std::function<void(NSObject&, const Any&)>;
     using OutletSetter = std::function<bool(NSObject&, const std::shared_ptr<NSObject>&)>;
     using PropertySetter = std::function<bool(NSObject&, const Any&)>;
+    // What a property's value kind can judge of a value before any object is made (a colour
+    // name that nobody registered): why the value is refused, or empty.
+    using PropertyCheck = std::function<std::string(const Any&)>;
 
     std::string name;
     const ClassInfo* superclass = nullptr;
@@ -33,11 +36,15 @@ struct ClassInfo {
     std::map<std::string, Selector> selectors;
     std::map<std::string, OutletSetter> outlets;
     std::map<std::string, PropertySetter> properties;
+    std::map<std::string, PropertyCheck> propertyChecks;  // by property, where the kind has one
 
     // Look-ups walk up the superclass chain, so a subclass inherits what its bases declare.
     const Selector* findSelector(const std::string& selector) const;
     const OutletSetter* findOutlet(const std::string& outlet) const;
     const PropertySetter* findProperty(const std::string& property) const;
+    // The check of the class that sets the property (a subclass's setter replaces its base's
+    // check too); null when it has none.
+    const PropertyCheck* findPropertyCheck(const std::string& property) const;
     bool isSubclassOf(const std::string& className) const;
     // Outlet names declared by this class and its bases.
     std::vector<std::string> allOutletNames() const;
@@ -191,6 +198,32 @@ public:
 
     ClassBuilder& property(const std::string& name, ClassInfo::PropertySetter setter) {
         info_.properties[name] = std::move(setter);
+        info_.propertyChecks.erase(name);
+        return *this;
+    }
+    // A property read by a value kind and handed to a setter, in one line:
+    //   c.property("textColor", &UILabel::setTextColor, ValueKind::color);
+    // The kind is a callable from the loader value to an optional of what the setter takes
+    // (none refuses the value; the kinds are in uikit/PropertyValues.h); a kind with a member
+    // check(value) is asked at load as well. The setter is a member of T or of a base, or a
+    // callable taking (T&, value); one that answers bool refuses the value by answering false.
+    template <class Setter, class Kind>
+    ClassBuilder& property(const std::string& name, Setter setter, Kind kind) {
+        info_.properties[name] = [setter, kind](NSObject& o, const Any& v) {
+            auto value = kind(v);
+            if (!value) return false;
+            using Result = std::invoke_result_t<Setter, T&, decltype(std::move(*value))>;
+            if constexpr (std::is_same_v<Result, bool>) {
+                return std::invoke(setter, static_cast<T&>(o), std::move(*value));
+            } else {
+                std::invoke(setter, static_cast<T&>(o), std::move(*value));
+                return true;
+            }
+        };
+        if constexpr (requires(const Kind& k, const Any& v) { k.check(v); })
+            info_.propertyChecks[name] = [kind](const Any& v) { return kind.check(v); };
+        else
+            info_.propertyChecks.erase(name);
         return *this;
     }
 
@@ -211,19 +244,22 @@ ClassInfo makeClassInfo(const char* name, const ClassInfo* superclass, Describe 
     return info;
 }
 
-#define VM_CLASS(Name, Super)                                                 \
-    using super = Super;                                                      \
-    static ClassInfo& staticClassInfo();                                      \
-    const ClassInfo& classInfo() const override { return staticClassInfo(); }
+#define VM_CLASS(Name, Super)                     \
+    using super = Super;                          \
+    static ClassInfo& staticClassInfo();          \
+    const ClassInfo& classInfo() const override { \
+        return staticClassInfo();                 \
+    }
 
 // VM_REGISTER_CLASS(Name, Super) { c.action(...); c.outlet(...); }
-#define VM_REGISTER_CLASS(Name, Super)                                                   \
-    static void vmDescribe_##Name(ClassBuilder<Name>& c);                                \
-    ClassInfo& Name::staticClassInfo() {                                                 \
-        static ClassInfo info = makeClassInfo<Name>(#Name, &Super::staticClassInfo(),    \
-                                                    [](ClassBuilder<Name>& b) { vmDescribe_##Name(b); }); \
-        return info;                                                                     \
-    }                                                                                    \
-    [[maybe_unused]] static const bool vmRegistered_##Name =                             \
-        (ClassRegistry::add(Name::staticClassInfo()), true);                             \
+#define VM_REGISTER_CLASS(Name, Super)                                                \
+    static void vmDescribe_##Name(ClassBuilder<Name>& c);                             \
+    ClassInfo& Name::staticClassInfo() {                                              \
+        static ClassInfo info =                                                       \
+            makeClassInfo<Name>(#Name, &Super::staticClassInfo(),                     \
+                                [](ClassBuilder<Name>& b) { vmDescribe_##Name(b); }); \
+        return info;                                                                  \
+    }                                                                                 \
+    [[maybe_unused]] static const bool vmRegistered_##Name =                          \
+        (ClassRegistry::add(Name::staticClassInfo()), true);                          \
     static void vmDescribe_##Name([[maybe_unused]] ClassBuilder<Name>& c)

@@ -21,10 +21,7 @@ constexpr int kMaxRenderSide = 2048;
 }  // namespace
 
 VM_REGISTER_CLASS(AnimationView, UIView) {
-    c.property("animation", [](NSObject& o, const Any& v) {
-        const std::string* name = v.asText();
-        return name && static_cast<AnimationView&>(o).setAnimation(*name);
-    });
+    c.property("animation", &AnimationView::setAnimation, ValueKind::text);
 }
 
 AnimationView::AnimationView() {

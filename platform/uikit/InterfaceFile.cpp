@@ -1,7 +1,5 @@
 #include "uikit/InterfaceFile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -10,6 +8,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/JSONTree.h"
+#include "uikit/ConstraintLineParser.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibAwaking.h"
 #include "uikit/OutletName.h"
@@ -56,17 +55,10 @@ struct ItemRef {
 };
 
 struct ConstraintEntry {
-    std::string text;
     std::string pointer;
+    ConstraintLineParser::Line line;
     ItemRef first;
-    NSLayoutAttribute firstAttribute = NSLayoutAttribute::notAnAttribute;
-    NSLayoutRelation relation = NSLayoutRelation::equal;
     std::optional<ItemRef> second;
-    NSLayoutAttribute secondAttribute = NSLayoutAttribute::notAnAttribute;
-    double multiplier = 1;
-    double constant = 0;
-    std::optional<float> priority;
-    std::string outlet;
 };
 
 std::string escapePointer(const std::string& key) {
@@ -317,7 +309,11 @@ struct InterfaceFileReader {
         p.key = key;
         p.pointer = at;
         p.isOwner = value.is_string() && value.get<std::string>() == "@owner";
-        if (!p.isOwner) p.value = toAny(value);
+        if (p.isOwner) return p;
+        p.value = toAny(value);
+        // What the value's kind can judge without an object (a colour name) is found now.
+        if (const auto* check = info.findPropertyCheck(key))
+            if (std::string why = (*check)(p.value); !why.empty()) fail(at, why);
         return p;
     }
 
@@ -362,7 +358,7 @@ struct InterfaceFileReader {
         for (const auto& n : file.nodes_) {
             if (!n.outlet.empty()) connected.insert(n.outlet);
             for (const auto& c : n.constraints)
-                if (!c.outlet.empty()) connected.insert(c.outlet);
+                if (!c.line.outlet.empty()) connected.insert(c.line.outlet);
         }
         for (const auto& name : owner.allOutletNames()) {
             if (!connected.count(name))
@@ -379,188 +375,53 @@ struct InterfaceFileReader {
             auto& node = file.nodes_[i];
             for (const auto& [line, at] : node.constraintLines) {
                 ConstraintEntry c = parseConstraint(file, static_cast<int>(i), line, at, owner);
-                if (!c.outlet.empty()) {
-                    if (names_.count(c.outlet) || !constraintOutlets.insert(c.outlet).second)
-                        fail(at, "the outlet " + inQuotes(c.outlet) + " is connected twice");
+                const std::string& outlet = c.line.outlet;
+                if (!outlet.empty()) {
+                    if (names_.count(outlet) || !constraintOutlets.insert(outlet).second)
+                        fail(at, "the outlet " + inQuotes(outlet) + " is connected twice");
                 }
                 node.constraints.push_back(std::move(c));
             }
         }
     }
 
-    struct Token {
-        enum Kind { name, number, op, end } kind;
-        std::string text;
-        double value = 0;
-    };
-
-    std::vector<Token> tokenize(const std::string& line, const std::string& at) const {
-        std::vector<Token> out;
-        size_t i = 0;
-        while (i < line.size()) {
-            char c = line[i];
-            if (std::isspace(static_cast<unsigned char>(c))) {
-                ++i;
-            } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-                size_t j = i;
-                while (j < line.size() && (std::isalnum(static_cast<unsigned char>(line[j])) ||
-                                           line[j] == '_' || line[j] == '.'))
-                    ++j;
-                out.push_back({Token::name, line.substr(i, j - i)});
-                i = j;
-            } else if (std::isdigit(static_cast<unsigned char>(c)) ||
-                       (c == '.' && i + 1 < line.size() &&
-                        std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
-                size_t j = i;
-                while (j < line.size() &&
-                       (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.'))
-                    ++j;
-                std::string digits = line.substr(i, j - i);
-                std::istringstream in(digits);
-                double v = 0;
-                if (!(in >> v) || !in.eof())
-                    fail(at,
-                         "bad constraint " + inQuotes(line) + ": bad number " + inQuotes(digits));
-                out.push_back({Token::number, digits, v});
-                i = j;
-            } else if ((c == '=' || c == '>' || c == '<') && i + 1 < line.size() &&
-                       line[i + 1] == '=') {
-                out.push_back({Token::op, line.substr(i, 2)});
-                i += 2;
-            } else if (c == '=' || c == '*' || c == '+' || c == '-' || c == '@') {
-                out.push_back({Token::op, std::string(1, c)});
-                ++i;
-            } else {
-                fail(at, "bad constraint " + inQuotes(line) + ": unexpected " +
-                             inQuotes(std::string(1, c)));
-            }
-        }
-        out.push_back({Token::end, ""});
-        return out;
-    }
-
-    // "name.attribute", "self.safeArea.top", "superview.width" for the node holding the line.
-    std::pair<ItemRef, NSLayoutAttribute> resolvePath(const InterfaceFile& file, int nodeIndex,
-                                                      const std::string& path,
-                                                      const std::string& line,
-                                                      const std::string& at) const {
-        auto bad = [&](const std::string& why) {
-            fail(at, "bad constraint " + inQuotes(line) + ": " + why);
-        };
-        std::vector<std::string> parts;
-        std::stringstream in(path);
-        for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
-        if (parts.size() < 2 || parts.size() > 3 || (parts.size() == 3 && parts[1] != "safeArea"))
-            bad(inQuotes(path) + " is not view.attribute or view.safeArea.attribute");
-        auto attribute = layoutAttributeFromName(parts.back());
-        if (!attribute) bad("unknown attribute " + inQuotes(parts.back()));
-        ItemRef ref;
-        ref.safeArea = parts.size() == 3;
-        const std::string& name = parts[0];
-        if (name == "self") {
-            ref.node = nodeIndex;
-        } else if (name == "superview") {
-            ref.node = file.nodes_[nodeIndex].parent;
-            ref.container = true;
-            if (ref.node < 0) bad("the root view has no superview in its file");
-        } else {
-            auto it = names_.find(name);
-            if (it == names_.end()) bad("no view named " + inQuotes(name));
-            ref.node = it->second;
-        }
-        return {ref, *attribute};
-    }
-
     ConstraintEntry parseConstraint(const InterfaceFile& file, int nodeIndex,
                                     const std::string& line, const std::string& at,
                                     const ClassInfo& owner) const {
-        auto bad = [&](const std::string& why) {
-            fail(at, "bad constraint " + inQuotes(line) + ": " + why);
-        };
-        auto tokens = tokenize(line, at);
-        size_t i = 0;
-        auto peek = [&](size_t k = 0) -> const Token& {
-            return tokens[std::min(i + k, tokens.size() - 1)];
-        };
-        auto isOp = [&](const Token& t, const char* op) {
-            return t.kind == Token::op && t.text == op;
-        };
-
+        const int parent = file.nodes_[nodeIndex].parent;
+        ConstraintLineParser parser(
+            [&](const std::string& name) -> std::string {
+                if (name == "self") return {};
+                if (name == "superview")
+                    return parent < 0 ? "the root view has no superview in its file" : "";
+                return names_.count(name) ? "" : "no view named " + inQuotes(name);
+            },
+            [&](const std::string& name) -> std::string {
+                if (owner.findOutlet(name)) return {};
+                return "unknown outlet " + inQuotes(name) + " on " + owner.name;
+            });
         ConstraintEntry c;
-        c.text = line;
         c.pointer = at;
-        if (peek().kind != Token::name) bad("it must start with view.attribute");
-        std::tie(c.first, c.firstAttribute) = resolvePath(file, nodeIndex, peek().text, line, at);
-        ++i;
-        const Token& rel = peek();
-        if (isOp(rel, "=") || isOp(rel, "=="))
-            c.relation = NSLayoutRelation::equal;
-        else if (isOp(rel, ">="))
-            c.relation = NSLayoutRelation::greaterThanOrEqual;
-        else if (isOp(rel, "<="))
-            c.relation = NSLayoutRelation::lessThanOrEqual;
-        else
-            bad("expected =, >= or <= after the first item");
-        ++i;
-
-        // The right-hand side: [m *] item.attribute [* m] [+|- c], or a number alone.
-        double sign = 1;
-        if (isOp(peek(), "-") && peek(1).kind == Token::number) {
-            sign = -1;
-            ++i;
+        try {
+            c.line = parser.parse(line);
+        } catch (const ConstraintLineError& e) {
+            fail(at, e.what());
         }
-        if (peek().kind == Token::number && !isOp(peek(1), "*")) {
-            c.constant = sign * peek().value;
-            ++i;
-        } else {
-            if (sign < 0)
-                bad("a negative multiplier needs parentheses we do not read; use a positive one");
-            if (peek().kind == Token::number) {
-                c.multiplier = peek().value;
-                i += 2;
-            }
-            if (peek().kind != Token::name)
-                bad("expected view.attribute or a number after the relation");
-            ItemRef ref;
-            std::tie(ref, c.secondAttribute) = resolvePath(file, nodeIndex, peek().text, line, at);
-            c.second = ref;
-            ++i;
-            if (isOp(peek(), "*")) {
-                if (peek(1).kind != Token::number) bad("expected a number after '*'");
-                c.multiplier = peek(1).value;
-                i += 2;
-            }
-            if (isOp(peek(), "+") || isOp(peek(), "-")) {
-                double s = peek().text == "-" ? -1 : 1;
-                if (peek(1).kind != Token::number)
-                    bad("expected a number after " + inQuotes(peek().text));
-                c.constant = s * peek(1).value;
-                i += 2;
-            }
-        }
-        while (isOp(peek(), "@")) {
-            const Token& what = peek(1);
-            if (what.kind == Token::number) {
-                c.priority = static_cast<float>(what.value);
-            } else if (what.kind == Token::name && what.text.find('.') == std::string::npos) {
-                if (!owner.findOutlet(what.text))
-                    bad("unknown outlet " + inQuotes(what.text) + " on " + owner.name);
-                c.outlet = what.text;
+        auto ref = [&](const ConstraintLineParser::Item& item) {
+            ItemRef r;
+            r.safeArea = item.safeArea;
+            if (item.view == "self") {
+                r.node = nodeIndex;
+            } else if (item.view == "superview") {
+                r.node = parent;
+                r.container = true;
             } else {
-                bad("expected an outlet name or a priority after '@'");
+                r.node = names_.at(item.view);
             }
-            i += 2;
-        }
-        if (peek().kind != Token::end) bad("unexpected " + inQuotes(peek().text));
-
-        if (!c.second) {
-            if (!isDimension(c.firstAttribute)) bad("only a width or a height can equal a number");
-        } else if (isDimension(c.firstAttribute) != isDimension(c.secondAttribute)) {
-            bad("a size and a position cannot be related");
-        } else if (!isDimension(c.firstAttribute) &&
-                   isHorizontal(c.firstAttribute) != isHorizontal(c.secondAttribute)) {
-            bad("a horizontal and a vertical position cannot be related");
-        }
+            return r;
+        };
+        c.first = ref(c.line.first);
+        if (c.line.second) c.second = ref(*c.line.second);
         return c;
     }
 
@@ -716,16 +577,18 @@ std::shared_ptr<UIView> InterfaceFile::instantiate(
     };
     for (const auto& n : nodes_) {
         for (const auto& c : n.constraints) {
+            const ConstraintLineParser::Line& line = c.line;
             std::optional<NSLayoutAnchor> second;
             if (c.second)
-                second = NSLayoutAnchor{itemView(*c.second), c.secondAttribute, c.second->safeArea};
+                second =
+                    NSLayoutAnchor{itemView(*c.second), line.second->attribute, c.second->safeArea};
             auto constraint = NSLayoutConstraint::make(
-                NSLayoutAnchor{itemView(c.first), c.firstAttribute, c.first.safeArea}, c.relation,
-                second, c.multiplier, c.constant);
-            if (c.priority) constraint->setPriority(*c.priority);
-            constraint->setIdentifier(c.outlet);
+                NSLayoutAnchor{itemView(c.first), line.first.attribute, c.first.safeArea},
+                line.relation, second, line.multiplier, line.constant);
+            if (line.priority) constraint->setPriority(*line.priority);
+            constraint->setIdentifier(line.outlet);
             constraint->setActive(true);
-            if (!c.outlet.empty()) connect(c.outlet, constraint, c.pointer);
+            if (!line.outlet.empty()) connect(line.outlet, constraint, c.pointer);
         }
     }
 

@@ -16,32 +16,16 @@ constexpr int kFramesPerSpoke = 30 / kSpokes > 0 ? 30 / kSpokes : 1;
 }  // namespace
 
 VM_REGISTER_CLASS(UIActivityIndicatorView, UIView) {
-    c.property("hidesWhenStopped", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UIActivityIndicatorView&>(o).setHidesWhenStopped(*b);
-        return b.has_value();
-    });
-    c.property("animating", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (!b) return false;
-        auto& s = static_cast<UIActivityIndicatorView&>(o);
-        *b ? s.startAnimating() : s.stopAnimating();
-        return true;
-    });
-    c.property("style", [](NSObject& o, const Any& v) {
-        static const std::vector<std::pair<std::string, UIActivityIndicatorViewStyle>> names = {
-            {"medium", UIActivityIndicatorViewStyle::medium},
-            {"large", UIActivityIndicatorViewStyle::large}};
-        auto s = PropertyValues::enumeration(v, names);
-        if (s) static_cast<UIActivityIndicatorView&>(o).setStyle(*s);
-        return s.has_value();
-    });
-    c.property("color", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UIActivityIndicatorView&>(o).setColor(color);
-        return true;
-    });
+    c.property("hidesWhenStopped", &UIActivityIndicatorView::setHidesWhenStopped, ValueKind::flag);
+    c.property(
+        "animating",
+        [](UIActivityIndicatorView& s, bool on) { on ? s.startAnimating() : s.stopAnimating(); },
+        ValueKind::flag);
+    c.property("style", &UIActivityIndicatorView::setStyle,
+               ValueKind::enumeration<UIActivityIndicatorViewStyle>(
+                   {{"medium", UIActivityIndicatorViewStyle::medium},
+                    {"large", UIActivityIndicatorViewStyle::large}}));
+    c.property("color", &UIActivityIndicatorView::setColor, ValueKind::colorOrNone);
 }
 
 UIActivityIndicatorView::UIActivityIndicatorView()

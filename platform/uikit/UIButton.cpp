@@ -8,6 +8,7 @@
 #include "coregraphics/CGImage.h"
 #include "uikit/HighlightOverlay.h"
 #include "uikit/NSAttributedString.h"
+#include "uikit/PropertyValues.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
@@ -15,64 +16,35 @@
 #include "uikit/UILabel.h"
 
 namespace {
-template <class F>
-ClassInfo::PropertySetter buttonSetter(F f) {
-    return [f](NSObject& o, const Any& v) { return f(static_cast<UIButton&>(o), v); };
-}
-bool setTitleFor(UIButton& b, const Any& v, unsigned state) {
-    if (v.isNone()) {
-        b.setTitle(std::nullopt, state);
-        return true;
-    }
-    const std::string* t = v.asText();
-    if (t) b.setTitle(*t, state);
-    return t != nullptr;
-}
-bool setImageFor(UIButton& b, const Any& v, unsigned state) {
-    if (v.isNone()) {
-        b.setImage(nullptr, state);
-        return true;
-    }
-    std::shared_ptr<UIImage> image = v.as<UIImage>();
-    if (!image && v.asText()) image = UIImage::named(*v.asText());
-    if (image) b.setImage(image, state);
-    return image != nullptr;
+// A setter of one control state's title, picture or colour.
+template <class V>
+auto forState(void (UIButton::*setter)(const V&, unsigned), unsigned state) {
+    return [setter, state](UIButton& b, const V& value) { (b.*setter)(value, state); };
 }
 }  // namespace
 
 VM_REGISTER_CLASS(UIButton, UIControl) {
-    c.property("title", buttonSetter([](UIButton& b, const Any& v) {
-                   return setTitleFor(b, v, UIControlStateNormal);
-               }));
-    c.property("selectedTitle", buttonSetter([](UIButton& b, const Any& v) {
-                   return setTitleFor(b, v, UIControlStateSelected);
-               }));
-    c.property("image", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateNormal);
-               }));
-    c.property("selectedImage", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateSelected);
-               }));
-    c.property("highlightedImage", buttonSetter([](UIButton& b, const Any& v) {
-                   return setImageFor(b, v, UIControlStateHighlighted);
-               }));
-    c.property("titleColor", buttonSetter([](UIButton& b, const Any& v) {
-                   auto color = UIColor::fromAny(v);
-                   if (!color && !v.isNone()) return false;
-                   b.setTitleColor(color, UIControlStateNormal);
-                   return true;
-               }));
-    c.property("font", buttonSetter([](UIButton& b, const Any& v) {
-                   auto f = UIFont::fromAny(v);
-                   if (f) b.titleLabel()->setFont(f);
-                   return f != nullptr;
-               }));
-    c.property("buttonType", buttonSetter([](UIButton& b, const Any& v) {
-                   const std::string* t = v.asText();
-                   if (!t || (*t != "system" && *t != "custom")) return false;
-                   b.setButtonType(*t == "system" ? UIButtonType::system : UIButtonType::custom);
-                   return true;
-               }));
+    c.property("title", forState(&UIButton::setTitle, UIControlStateNormal), ValueKind::textOrNone);
+    c.property("selectedTitle", forState(&UIButton::setTitle, UIControlStateSelected),
+               ValueKind::textOrNone);
+    c.property("image", forState(&UIButton::setImage, UIControlStateNormal),
+               ValueKind::imageOrNone);
+    c.property("selectedImage", forState(&UIButton::setImage, UIControlStateSelected),
+               ValueKind::imageOrNone);
+    c.property("highlightedImage", forState(&UIButton::setImage, UIControlStateHighlighted),
+               ValueKind::imageOrNone);
+    c.property("titleColor", forState(&UIButton::setTitleColor, UIControlStateNormal),
+               ValueKind::colorOrNone);
+    c.property(
+        "font", [](UIButton& b, const auto& f) { b.titleLabel()->setFont(f); }, ValueKind::font);
+    c.property(
+        "buttonType",
+        [](UIButton& b, const std::string& type) {
+            if (type != "system" && type != "custom") return false;
+            b.setButtonType(type == "system" ? UIButtonType::system : UIButtonType::custom);
+            return true;
+        },
+        ValueKind::text);
 }
 
 void UIButton::setButtonType(UIButtonType type) {

@@ -11,11 +11,7 @@
 VM_REGISTER_CLASS(UICollectionView, UIScrollView) {
     c.property("dataSource", interfaceSetter(&UICollectionView::setDataSource));
     c.property("delegate", interfaceSetter(&UICollectionView::setDelegate));
-    c.property("allowsSelection", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UICollectionView&>(o).setAllowsSelection(*b);
-        return b.has_value();
-    });
+    c.property("allowsSelection", &UICollectionView::setAllowsSelection, ValueKind::flag);
     // {"scrollDirection": ..., "itemSize": [w, h], ...}: a flow layout configured so.
     c.property("flowLayout", [](NSObject& o, const Any& v) {
         const AnyMap* values = v.asMap();

@@ -4,11 +4,7 @@
 #include "uikit/PropertyValues.h"
 
 VM_REGISTER_CLASS(UICollectionViewCell, UIView) {
-    c.property("reuseIdentifier", [](NSObject& o, const Any& v) {
-        const std::string* t = v.asText();
-        if (t) static_cast<UICollectionViewCell&>(o).setReuseIdentifier(*t);
-        return t != nullptr;
-    });
+    c.property("reuseIdentifier", &UICollectionViewCell::setReuseIdentifier, ValueKind::text);
 }
 
 UICollectionViewCell::UICollectionViewCell() : UICollectionViewCell(CGRect{0, 0, 50, 50}) {}

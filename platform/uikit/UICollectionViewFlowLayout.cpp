@@ -8,18 +8,6 @@
 VM_REGISTER_CLASS(UICollectionViewFlowLayout, UICollectionViewLayout) {}
 
 namespace {
-std::optional<std::vector<double>> numbers(const Any& v, size_t count) {
-    const AnyList* l = v.asList();
-    if (!l || l->size() != count) return std::nullopt;
-    std::vector<double> out;
-    for (const auto& item : *l) {
-        auto n = item.asReal();
-        if (!n) return std::nullopt;
-        out.push_back(*n);
-    }
-    return out;
-}
-
 // Along the scrolling direction ("main") and across it ("cross"), so one routine serves both.
 struct Oriented {
     bool vertical;
@@ -42,8 +30,8 @@ bool UICollectionViewFlowLayout::configure(const AnyMap& values, std::string* ba
             auto d = PropertyValues::enumeration(value, names);
             if ((ok = d.has_value())) scrollDirection = *d;
         } else if (key == "itemSize") {
-            auto n = numbers(value, 2);
-            if ((ok = n.has_value())) itemSize = {(*n)[0], (*n)[1]};
+            auto size = PropertyValues::size(value);
+            if ((ok = size.has_value())) itemSize = *size;
         } else if (key == "minimumInteritemSpacing") {
             auto n = value.asReal();
             if ((ok = n.has_value())) minimumInteritemSpacing = *n;
@@ -51,8 +39,8 @@ bool UICollectionViewFlowLayout::configure(const AnyMap& values, std::string* ba
             auto n = value.asReal();
             if ((ok = n.has_value())) minimumLineSpacing = *n;
         } else if (key == "sectionInset") {
-            auto n = numbers(value, 4);
-            if ((ok = n.has_value())) sectionInset = {(*n)[0], (*n)[1], (*n)[2], (*n)[3]};
+            auto insets = PropertyValues::insets(value);
+            if ((ok = insets.has_value())) sectionInset = *insets;
         }
         if (!ok) {
             if (badKey) *badKey = key;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "uikit/UIImage.h"
 
@@ -49,20 +50,50 @@ VM_NAMED_COLOR(systemOrange, 255 / 255.0, 149 / 255.0, 0 / 255.0, 1)
 VM_NAMED_COLOR(systemBlue, 0 / 255.0, 122 / 255.0, 255 / 255.0, 1)
 #undef VM_NAMED_COLOR
 
-std::shared_ptr<UIColor> UIColor::fromHex(const std::string& text) {
-    static const std::map<std::string, std::shared_ptr<UIColor> (*)()> named = {
-        {"clear", &UIColor::clear},
-        {"white", &UIColor::white},
-        {"black", &UIColor::black},
-        {"gray", &UIColor::gray},
-        {"lightGray", &UIColor::lightGray},
-        {"darkGray", &UIColor::darkGray},
-        {"systemRed", &UIColor::systemRed},
-        {"systemGreen", &UIColor::systemGreen},
-        {"systemOrange", &UIColor::systemOrange},
-        {"systemBlue", &UIColor::systemBlue},
+namespace {
+// The names interface files may give for a colour: the platform's, then what the application
+// registered.
+struct NamedColors {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<UIColor>> colors = {
+        {"clear", UIColor::clear()},
+        {"white", UIColor::white()},
+        {"black", UIColor::black()},
+        {"gray", UIColor::gray()},
+        {"lightGray", UIColor::lightGray()},
+        {"darkGray", UIColor::darkGray()},
+        {"systemRed", UIColor::systemRed()},
+        {"systemGreen", UIColor::systemGreen()},
+        {"systemOrange", UIColor::systemOrange()},
+        {"systemBlue", UIColor::systemBlue()},
     };
-    if (auto it = named.find(text); it != named.end()) return it->second();
+};
+NamedColors& namedColors() {
+    static NamedColors table;
+    return table;
+}
+std::shared_ptr<UIColor> namedColor(const std::string& name) {
+    auto& table = namedColors();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto it = table.colors.find(name);
+    return it != table.colors.end() ? it->second : nullptr;
+}
+}  // namespace
+
+void UIColor::registerName(const std::string& name, const std::shared_ptr<UIColor>& color) {
+    auto& table = namedColors();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    table.colors[name] = color;
+}
+
+std::string UIColor::nameFault(const Any& value) {
+    const std::string* text = value.asText();
+    if (!text || (!text->empty() && (*text)[0] == '#') || fromHex(*text)) return {};
+    return "unknown colour name '" + *text + "'";
+}
+
+std::shared_ptr<UIColor> UIColor::fromHex(const std::string& text) {
+    if (auto named = namedColor(text)) return named;
     std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
     if (hex.size() != 6 && hex.size() != 8) return nullptr;
     unsigned v[4] = {0, 0, 0, 255};

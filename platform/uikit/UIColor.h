@@ -32,11 +32,18 @@ public:
     static std::shared_ptr<UIColor> systemGreen();
     static std::shared_ptr<UIColor> systemOrange();
     static std::shared_ptr<UIColor> systemBlue();
-    // "#rrggbb" or "#rrggbbaa" (the '#' optional, hex digits in either case), or one of the
-    // names above ("clear", "white", "systemRed", ...); none for anything else.
+    // "#rrggbb" or "#rrggbbaa" (the '#' optional, hex digits in either case), one of the
+    // names above ("clear", "white", "systemRed", ...) or a name registered with
+    // registerName; none for anything else.
     static std::shared_ptr<UIColor> fromHex(const std::string& text);
-    // A loader value: hex text as above; none for another kind or malformed text.
+    // A loader value: hex text or a name as above; none for another kind or malformed text.
     static std::shared_ptr<UIColor> fromAny(const Any& value);
+    // Gives interface files a colour by name ("appTeal"), beside the names above; a name
+    // registered again takes the new colour. An application registers its palette at start.
+    static void registerName(const std::string& name, const std::shared_ptr<UIColor>& color);
+    // Why a loader value cannot be a colour, when that shows without making one: text that is
+    // neither hex (it starts with '#' or reads as hex) nor a known name. Empty otherwise.
+    static std::string nameFault(const Any& value);
 
     CGColorRef cgColor() const { return color_; }
     bool isPattern() const { return color_->isPattern(); }

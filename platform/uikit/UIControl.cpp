@@ -4,16 +4,8 @@
 #include "uikit/UITouch.h"
 
 VM_REGISTER_CLASS(UIControl, UIView) {
-    c.property("enabled", [](NSObject& o, const Any& v) {
-        auto f = PropertyValues::flag(v);
-        if (f) static_cast<UIControl&>(o).setEnabled(*f);
-        return f.has_value();
-    });
-    c.property("selected", [](NSObject& o, const Any& v) {
-        auto f = PropertyValues::flag(v);
-        if (f) static_cast<UIControl&>(o).setSelected(*f);
-        return f.has_value();
-    });
+    c.property("enabled", &UIControl::setEnabled, ValueKind::flag);
+    c.property("selected", &UIControl::setSelected, ValueKind::flag);
 }
 
 void UIControl::setEnabled(bool enabled) {

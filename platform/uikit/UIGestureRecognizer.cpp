@@ -7,16 +7,9 @@
 #include "uikit/UIView.h"
 
 VM_REGISTER_CLASS(UIGestureRecognizer, NSObject) {
-    c.property("enabled", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UIGestureRecognizer&>(o).setEnabled(*b);
-        return b.has_value();
-    });
-    c.property("cancelsTouchesInView", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UIGestureRecognizer&>(o).setCancelsTouchesInView(*b);
-        return b.has_value();
-    });
+    c.property("enabled", &UIGestureRecognizer::setEnabled, ValueKind::flag);
+    c.property("cancelsTouchesInView", &UIGestureRecognizer::setCancelsTouchesInView,
+               ValueKind::flag);
 }
 
 // The delivery's view of a recognizer's private state.

@@ -5,25 +5,11 @@
 
 #include "coregraphics/CGContext.h"
 #include "foundation/RunLoop.h"
+#include "uikit/PropertyValues.h"
 #include "uikit/UIImage.h"
 
 VM_REGISTER_CLASS(UIImageView, UIView) {
-    c.property("image", [](NSObject& o, const Any& v) {
-        auto& view = static_cast<UIImageView&>(o);
-        if (v.isNone()) {
-            view.setImage(nullptr);
-            return true;
-        }
-        if (auto image = v.as<UIImage>()) {
-            view.setImage(image);
-            return true;
-        }
-        const std::string* name = v.asText();
-        if (!name) return false;
-        auto image = UIImage::named(*name);
-        view.setImage(image);
-        return image != nullptr;
-    });
+    c.property("image", &UIImageView::setImage, ValueKind::imageOrNone);
 }
 
 UIImageView::UIImageView() {
@@ -118,7 +104,7 @@ void UIImageView::draw(CGContext& context, const CGRect& rect) {
     if (const auto& target = context.targetImage()) {
         const CGFloat density = target->scale();
         bitmap = shown->bitmapForPixelSize(static_cast<int>(std::lround(r.width() * density)),
-                                            static_cast<int>(std::lround(r.height() * density)));
+                                           static_cast<int>(std::lround(r.height() * density)));
     } else {
         bitmap = shown->cgImage();
     }

@@ -22,56 +22,22 @@ std::optional<NSTextAlignment> textAlignmentFromAny(const Any& value) {
 }
 
 VM_REGISTER_CLASS(UILabel, UIView) {
-    c.property("text", [](NSObject& o, const Any& v) {
-        if (v.isNone()) {
-            static_cast<UILabel&>(o).setText("");
-            return true;
-        }
-        const std::string* t = v.asText();
-        if (t) static_cast<UILabel&>(o).setText(*t);
-        return t != nullptr;
-    });
-    c.property("font", [](NSObject& o, const Any& v) {
-        auto f = UIFont::fromAny(v);
-        if (f) static_cast<UILabel&>(o).setFont(f);
-        return f != nullptr;
-    });
-    c.property("textColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (color) static_cast<UILabel&>(o).setTextColor(color);
-        return color != nullptr;
-    });
-    c.property("textAlignment", [](NSObject& o, const Any& v) {
-        auto a = textAlignmentFromAny(v);
-        if (a) static_cast<UILabel&>(o).setTextAlignment(*a);
-        return a.has_value();
-    });
-    c.property("numberOfLines", [](NSObject& o, const Any& v) {
-        auto n = pv::integer(v);
-        if (n) static_cast<UILabel&>(o).setNumberOfLines(*n);
-        return n.has_value();
-    });
-    c.property("lineBreakMode", [](NSObject& o, const Any& v) {
-        auto m = pv::enumeration<NSLineBreakMode>(
-            v, {{"byWordWrapping", NSLineBreakMode::byWordWrapping},
-                {"byCharWrapping", NSLineBreakMode::byCharWrapping},
-                {"byClipping", NSLineBreakMode::byClipping},
-                {"byTruncatingHead", NSLineBreakMode::byTruncatingHead},
-                {"byTruncatingTail", NSLineBreakMode::byTruncatingTail},
-                {"byTruncatingMiddle", NSLineBreakMode::byTruncatingMiddle}});
-        if (m) static_cast<UILabel&>(o).setLineBreakMode(*m);
-        return m.has_value();
-    });
-    c.property("adjustsFontSizeToFitWidth", [](NSObject& o, const Any& v) {
-        auto f = pv::flag(v);
-        if (f) static_cast<UILabel&>(o).setAdjustsFontSizeToFitWidth(*f);
-        return f.has_value();
-    });
-    c.property("minimumScaleFactor", [](NSObject& o, const Any& v) {
-        auto n = pv::number(v);
-        if (n) static_cast<UILabel&>(o).setMinimumScaleFactor(*n);
-        return n.has_value();
-    });
+    c.property("text", &UILabel::setText, ValueKind::textOrEmpty);
+    c.property("font", &UILabel::setFont, ValueKind::font);
+    c.property("textColor", &UILabel::setTextColor, ValueKind::color);
+    c.property("textAlignment", &UILabel::setTextAlignment, textAlignmentFromAny);
+    c.property("numberOfLines", &UILabel::setNumberOfLines, ValueKind::integer);
+    c.property("lineBreakMode", &UILabel::setLineBreakMode,
+               ValueKind::enumeration<NSLineBreakMode>(
+                   {{"byWordWrapping", NSLineBreakMode::byWordWrapping},
+                    {"byCharWrapping", NSLineBreakMode::byCharWrapping},
+                    {"byClipping", NSLineBreakMode::byClipping},
+                    {"byTruncatingHead", NSLineBreakMode::byTruncatingHead},
+                    {"byTruncatingTail", NSLineBreakMode::byTruncatingTail},
+                    {"byTruncatingMiddle", NSLineBreakMode::byTruncatingMiddle}}));
+    c.property("adjustsFontSizeToFitWidth", &UILabel::setAdjustsFontSizeToFitWidth,
+               ValueKind::flag);
+    c.property("minimumScaleFactor", &UILabel::setMinimumScaleFactor, ValueKind::number);
 }
 
 UILabel::UILabel() : font_(UIFont::systemFont(17)), textColor_(UIColor::black()) {

@@ -3,16 +3,10 @@
 #include "uikit/PropertyValues.h"
 
 VM_REGISTER_CLASS(UILongPressGestureRecognizer, UIGestureRecognizer) {
-    c.property("minimumPressDuration", [](NSObject& o, const Any& v) {
-        auto n = PropertyValues::number(v);
-        if (n) static_cast<UILongPressGestureRecognizer&>(o).setMinimumPressDuration(*n);
-        return n.has_value();
-    });
-    c.property("allowableMovement", [](NSObject& o, const Any& v) {
-        auto n = PropertyValues::number(v);
-        if (n) static_cast<UILongPressGestureRecognizer&>(o).setAllowableMovement(*n);
-        return n.has_value();
-    });
+    c.property("minimumPressDuration", &UILongPressGestureRecognizer::setMinimumPressDuration,
+               ValueKind::number);
+    c.property("allowableMovement", &UILongPressGestureRecognizer::setAllowableMovement,
+               ValueKind::number);
 }
 
 UILongPressGestureRecognizer::~UILongPressGestureRecognizer() {

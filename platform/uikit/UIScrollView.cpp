@@ -6,64 +6,22 @@
 #include "uikit/PropertyValues.h"
 #include "uikit/UITouch.h"
 
-namespace pv = PropertyValues;
-
 namespace {
 // How far a touch moves before it drags the content rather than tapping it.
 constexpr CGFloat kDragSlop = 6;
-
-std::optional<CGSize> sizeValue(const Any& v) {
-    const AnyList* l = v.asList();
-    if (!l || l->size() != 2) return std::nullopt;
-    auto w = (*l)[0].asReal(), h = (*l)[1].asReal();
-    if (!w || !h) return std::nullopt;
-    return CGSize{*w, *h};
-}
-
-std::optional<UIEdgeInsets> insetsValue(const Any& v) {
-    const AnyList* l = v.asList();
-    if (!l || l->size() != 4) return std::nullopt;
-    double n[4];
-    for (size_t i = 0; i < 4; ++i) {
-        auto x = (*l)[i].asReal();
-        if (!x) return std::nullopt;
-        n[i] = *x;
-    }
-    return UIEdgeInsets{n[0], n[1], n[2], n[3]};
-}
-
-template <class F>
-ClassInfo::PropertySetter flagSetter(F f) {
-    return [f](NSObject& o, const Any& v) {
-        auto b = pv::flag(v);
-        if (b) f(static_cast<UIScrollView&>(o), *b);
-        return b.has_value();
-    };
-}
 }  // namespace
 
 VM_REGISTER_CLASS(UIScrollView, UIView) {
-    c.property("contentSize", [](NSObject& o, const Any& v) {
-        auto s = sizeValue(v);
-        if (s) static_cast<UIScrollView&>(o).setContentSize(*s);
-        return s.has_value();
-    });
-    // [top, left, bottom, right]
-    c.property("contentInset", [](NSObject& o, const Any& v) {
-        auto i = insetsValue(v);
-        if (i) static_cast<UIScrollView&>(o).setContentInset(*i);
-        return i.has_value();
-    });
-    c.property("scrollEnabled", flagSetter([](UIScrollView& s, bool b) { s.setScrollEnabled(b); }));
-    c.property("bounces", flagSetter([](UIScrollView& s, bool b) { s.setBounces(b); }));
-    c.property("alwaysBounceVertical",
-               flagSetter([](UIScrollView& s, bool b) { s.setAlwaysBounceVertical(b); }));
-    c.property("alwaysBounceHorizontal",
-               flagSetter([](UIScrollView& s, bool b) { s.setAlwaysBounceHorizontal(b); }));
-    c.property("showsVerticalScrollIndicator",
-               flagSetter([](UIScrollView& s, bool b) { s.setShowsVerticalScrollIndicator(b); }));
-    c.property("showsHorizontalScrollIndicator",
-               flagSetter([](UIScrollView& s, bool b) { s.setShowsHorizontalScrollIndicator(b); }));
+    c.property("contentSize", &UIScrollView::setContentSize, ValueKind::size);
+    c.property("contentInset", &UIScrollView::setContentInset, ValueKind::insets);
+    c.property("scrollEnabled", &UIScrollView::setScrollEnabled, ValueKind::flag);
+    c.property("bounces", &UIScrollView::setBounces, ValueKind::flag);
+    c.property("alwaysBounceVertical", &UIScrollView::setAlwaysBounceVertical, ValueKind::flag);
+    c.property("alwaysBounceHorizontal", &UIScrollView::setAlwaysBounceHorizontal, ValueKind::flag);
+    c.property("showsVerticalScrollIndicator", &UIScrollView::setShowsVerticalScrollIndicator,
+               ValueKind::flag);
+    c.property("showsHorizontalScrollIndicator", &UIScrollView::setShowsHorizontalScrollIndicator,
+               ValueKind::flag);
 }
 
 UIScrollView::UIScrollView() {

@@ -8,23 +8,10 @@
 #include "uikit/UIViewAnimation.h"
 
 VM_REGISTER_CLASS(UISwitch, UIControl) {
-    c.property("on", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UISwitch&>(o).setOn(*b);
-        return b.has_value();
-    });
-    c.property("onTintColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UISwitch&>(o).setOnTintColor(color);
-        return true;
-    });
-    c.property("thumbTintColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UISwitch&>(o).setThumbTintColor(color);
-        return true;
-    });
+    c.property(
+        "on", [](UISwitch& s, bool on) { s.setOn(on); }, ValueKind::flag);
+    c.property("onTintColor", &UISwitch::setOnTintColor, ValueKind::colorOrNone);
+    c.property("thumbTintColor", &UISwitch::setThumbTintColor, ValueKind::colorOrNone);
 }
 
 UISwitch::UISwitch() : UISwitch(CGRect({0, 0}, defaultSize)) {}

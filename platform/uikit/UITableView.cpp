@@ -9,16 +9,8 @@
 #include "uikit/UITouch.h"
 
 VM_REGISTER_CLASS(UITableView, UIScrollView) {
-    c.property("rowHeight", [](NSObject& o, const Any& v) {
-        auto n = PropertyValues::number(v);
-        if (n) static_cast<UITableView&>(o).setRowHeight(*n);
-        return n.has_value();
-    });
-    c.property("allowsSelection", [](NSObject& o, const Any& v) {
-        auto b = PropertyValues::flag(v);
-        if (b) static_cast<UITableView&>(o).setAllowsSelection(*b);
-        return b.has_value();
-    });
+    c.property("rowHeight", &UITableView::setRowHeight, ValueKind::number);
+    c.property("allowsSelection", &UITableView::setAllowsSelection, ValueKind::flag);
     c.property("dataSource", interfaceSetter(&UITableView::setDataSource));
     c.property("delegate", interfaceSetter(&UITableView::setDelegate));
 }

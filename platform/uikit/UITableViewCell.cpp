@@ -5,21 +5,13 @@
 #include "uikit/UILabel.h"
 
 VM_REGISTER_CLASS(UITableViewCell, UIView) {
-    c.property("selectionStyle", [](NSObject& o, const Any& v) {
-        static const std::vector<std::pair<std::string, UITableViewCellSelectionStyle>> names = {
-            {"none", UITableViewCellSelectionStyle::none},
-            {"blue", UITableViewCellSelectionStyle::blue},
-            {"gray", UITableViewCellSelectionStyle::gray},
-            {"default", UITableViewCellSelectionStyle::defaultStyle}};
-        auto s = PropertyValues::enumeration(v, names);
-        if (s) static_cast<UITableViewCell&>(o).setSelectionStyle(*s);
-        return s.has_value();
-    });
-    c.property("reuseIdentifier", [](NSObject& o, const Any& v) {
-        const std::string* t = v.asText();
-        if (t) static_cast<UITableViewCell&>(o).setReuseIdentifier(*t);
-        return t != nullptr;
-    });
+    c.property("selectionStyle", &UITableViewCell::setSelectionStyle,
+               ValueKind::enumeration<UITableViewCellSelectionStyle>(
+                   {{"none", UITableViewCellSelectionStyle::none},
+                    {"blue", UITableViewCellSelectionStyle::blue},
+                    {"gray", UITableViewCellSelectionStyle::gray},
+                    {"default", UITableViewCellSelectionStyle::defaultStyle}}));
+    c.property("reuseIdentifier", &UITableViewCell::setReuseIdentifier, ValueKind::text);
 }
 
 UITableViewCell::UITableViewCell() : contentView_(std::make_shared<UIView>()) {

@@ -4,11 +4,8 @@
 #include "uikit/UIView.h"
 
 VM_REGISTER_CLASS(UITapGestureRecognizer, UIGestureRecognizer) {
-    c.property("numberOfTapsRequired", [](NSObject& o, const Any& v) {
-        auto n = PropertyValues::integer(v);
-        if (n) static_cast<UITapGestureRecognizer&>(o).setNumberOfTapsRequired(*n);
-        return n.has_value();
-    });
+    c.property("numberOfTapsRequired", &UITapGestureRecognizer::setNumberOfTapsRequired,
+               ValueKind::integer);
 }
 
 void UITapGestureRecognizer::touchesMoved(const UITouchList&, const UIEvent*) {

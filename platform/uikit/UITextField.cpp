@@ -15,11 +15,6 @@
 namespace pv = PropertyValues;
 
 namespace {
-template <class F>
-ClassInfo::PropertySetter fieldSetter(F f) {
-    return [f](NSObject& o, const Any& v) { return f(static_cast<UITextField&>(o), v); };
-}
-
 // The text's side margins, by border style.
 CGFloat horizontalPadding(UITextBorderStyle style) {
     return style == UITextBorderStyle::none ? 0 : 7;
@@ -33,56 +28,21 @@ CGFloat alignedX(NSTextAlignment a, const CGRect& box, CGFloat width) {
 }  // namespace
 
 VM_REGISTER_CLASS(UITextField, UIControl) {
-    c.property("text", fieldSetter([](UITextField& f, const Any& v) {
-                   const std::string* t = v.asText();
-                   if (t) f.setText(*t);
-                   return t != nullptr;
-               }));
-    c.property("font", fieldSetter([](UITextField& f, const Any& v) {
-                   auto font = UIFont::fromAny(v);
-                   if (font) f.setFont(font);
-                   return font != nullptr;
-               }));
-    c.property("textColor", fieldSetter([](UITextField& f, const Any& v) {
-                   auto color = UIColor::fromAny(v);
-                   if (color) f.setTextColor(color);
-                   return color != nullptr;
-               }));
-    c.property("textAlignment", fieldSetter([](UITextField& f, const Any& v) {
-                   auto a = textAlignmentFromAny(v);
-                   if (a) f.setTextAlignment(*a);
-                   return a.has_value();
-               }));
-    c.property("placeholder", fieldSetter([](UITextField& f, const Any& v) {
-                   const std::string* t = v.asText();
-                   if (t) f.setPlaceholder(*t);
-                   return t != nullptr;
-               }));
-    c.property("borderStyle", fieldSetter([](UITextField& f, const Any& v) {
-                   static const std::vector<std::pair<std::string, UITextBorderStyle>> names = {
-                       {"none", UITextBorderStyle::none},
-                       {"line", UITextBorderStyle::line},
-                       {"bezel", UITextBorderStyle::bezel},
-                       {"roundedRect", UITextBorderStyle::roundedRect}};
-                   auto s = pv::enumeration(v, names);
-                   if (s) f.setBorderStyle(*s);
-                   return s.has_value();
-               }));
-    c.property("secureTextEntry", fieldSetter([](UITextField& f, const Any& v) {
-                   auto b = pv::flag(v);
-                   if (b) f.setSecureTextEntry(*b);
-                   return b.has_value();
-               }));
-    c.property("keyboardAppearance", fieldSetter([](UITextField& f, const Any& v) {
-                   auto a = keyboardAppearanceFromAny(v);
-                   if (a) f.setKeyboardAppearance(*a);
-                   return a.has_value();
-               }));
-    c.property("returnKeyType", fieldSetter([](UITextField& f, const Any& v) {
-                   auto r = returnKeyTypeFromAny(v);
-                   if (r) f.setReturnKeyType(*r);
-                   return r.has_value();
-               }));
+    c.property("text", &UITextField::setText, ValueKind::text);
+    c.property("font", &UITextField::setFont, ValueKind::font);
+    c.property("textColor", &UITextField::setTextColor, ValueKind::color);
+    c.property("textAlignment", &UITextField::setTextAlignment, textAlignmentFromAny);
+    c.property("placeholder", &UITextField::setPlaceholder, ValueKind::text);
+    c.property("borderStyle", &UITextField::setBorderStyle,
+               ValueKind::enumeration<UITextBorderStyle>(
+                   {{"none", UITextBorderStyle::none},
+                    {"line", UITextBorderStyle::line},
+                    {"bezel", UITextBorderStyle::bezel},
+                    {"roundedRect", UITextBorderStyle::roundedRect}}));
+    c.property("secureTextEntry", &UITextField::setSecureTextEntry, ValueKind::flag);
+    c.property("keyboardAppearance", &UITextField::setKeyboardAppearance,
+               keyboardAppearanceFromAny);
+    c.property("returnKeyType", &UITextField::setReturnKeyType, returnKeyTypeFromAny);
     c.property("delegate", interfaceSetter(&UITextField::setDelegate));
 }
 

@@ -12,51 +12,14 @@
 #include "uikit/UILabel.h"
 #include "uikit/UITextField.h"
 
-namespace pv = PropertyValues;
-
-namespace {
-template <class F>
-ClassInfo::PropertySetter viewSetter(F f) {
-    return [f](NSObject& o, const Any& v) { return f(static_cast<UITextView&>(o), v); };
-}
-}  // namespace
-
 VM_REGISTER_CLASS(UITextView, UIScrollView) {
-    c.property("text", viewSetter([](UITextView& t, const Any& v) {
-                   const std::string* s = v.asText();
-                   if (s) t.setText(*s);
-                   return s != nullptr;
-               }));
-    c.property("font", viewSetter([](UITextView& t, const Any& v) {
-                   auto font = UIFont::fromAny(v);
-                   if (font) t.setFont(font);
-                   return font != nullptr;
-               }));
-    c.property("textColor", viewSetter([](UITextView& t, const Any& v) {
-                   auto color = UIColor::fromAny(v);
-                   if (color) t.setTextColor(color);
-                   return color != nullptr;
-               }));
-    c.property("textAlignment", viewSetter([](UITextView& t, const Any& v) {
-                   auto a = textAlignmentFromAny(v);
-                   if (a) t.setTextAlignment(*a);
-                   return a.has_value();
-               }));
-    c.property("editable", viewSetter([](UITextView& t, const Any& v) {
-                   auto b = pv::flag(v);
-                   if (b) t.setEditable(*b);
-                   return b.has_value();
-               }));
-    c.property("keyboardAppearance", viewSetter([](UITextView& t, const Any& v) {
-                   auto a = keyboardAppearanceFromAny(v);
-                   if (a) t.setKeyboardAppearance(*a);
-                   return a.has_value();
-               }));
-    c.property("returnKeyType", viewSetter([](UITextView& t, const Any& v) {
-                   auto r = returnKeyTypeFromAny(v);
-                   if (r) t.setReturnKeyType(*r);
-                   return r.has_value();
-               }));
+    c.property("text", &UITextView::setText, ValueKind::text);
+    c.property("font", &UITextView::setFont, ValueKind::font);
+    c.property("textColor", &UITextView::setTextColor, ValueKind::color);
+    c.property("textAlignment", &UITextView::setTextAlignment, textAlignmentFromAny);
+    c.property("editable", &UITextView::setEditable, ValueKind::flag);
+    c.property("keyboardAppearance", &UITextView::setKeyboardAppearance, keyboardAppearanceFromAny);
+    c.property("returnKeyType", &UITextView::setReturnKeyType, returnKeyTypeFromAny);
     c.property("delegate", interfaceSetter(&UITextView::setDelegate));
 }
 

@@ -7,78 +7,35 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIViewAnimation.h"
 
-namespace pv = PropertyValues;
-
 static const std::vector<std::pair<std::string, UIViewContentMode>>& contentModeNames();
 
 VM_REGISTER_CLASS(UIView, UIResponder) {
-    c.property("frame", [](NSObject& o, const Any& v) {
-        auto r = pv::rect(v);
-        if (r) static_cast<UIView&>(o).setFrame(*r);
-        return r.has_value();
-    });
-    c.property("backgroundColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UIView&>(o).setBackgroundColor(color);
-        return true;
-    });
-    c.property("tintColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UIView&>(o).setTintColor(color);
-        return true;
-    });
-    c.property("tag", [](NSObject& o, const Any& v) {
-        auto i = pv::integer(v);
-        if (i) static_cast<UIView&>(o).setTag(*i);
-        return i.has_value();
-    });
-    c.property("hidden", [](NSObject& o, const Any& v) {
-        auto f = pv::flag(v);
-        if (f) static_cast<UIView&>(o).setHidden(*f);
-        return f.has_value();
-    });
-    c.property("alpha", [](NSObject& o, const Any& v) {
-        auto n = pv::number(v);
-        if (n) static_cast<UIView&>(o).setAlpha(*n);
-        return n.has_value();
-    });
-    c.property("userInteractionEnabled", [](NSObject& o, const Any& v) {
-        auto f = pv::flag(v);
-        if (f) static_cast<UIView&>(o).setUserInteractionEnabled(*f);
-        return f.has_value();
-    });
-    c.property("clipsToBounds", [](NSObject& o, const Any& v) {
-        auto f = pv::flag(v);
-        if (f) static_cast<UIView&>(o).setClipsToBounds(*f);
-        return f.has_value();
-    });
-    c.property("contentMode", [](NSObject& o, const Any& v) {
-        auto m = pv::enumeration(v, contentModeNames());
-        if (m) static_cast<UIView&>(o).setContentMode(*m);
-        return m.has_value();
-    });
+    c.property("frame", &UIView::setFrame, ValueKind::rect);
+    c.property("backgroundColor", &UIView::setBackgroundColor, ValueKind::colorOrNone);
+    c.property("tintColor", &UIView::setTintColor, ValueKind::colorOrNone);
+    c.property("tag", &UIView::setTag, ValueKind::integer);
+    c.property("hidden", &UIView::setHidden, ValueKind::flag);
+    c.property("alpha", &UIView::setAlpha, ValueKind::number);
+    c.property("userInteractionEnabled", &UIView::setUserInteractionEnabled, ValueKind::flag);
+    c.property("clipsToBounds", &UIView::setClipsToBounds, ValueKind::flag);
+    c.property("contentMode", &UIView::setContentMode, ValueKind::enumeration(contentModeNames()));
     // Interface files give a corner radius only to round a view off, so it clips as well.
-    c.property("cornerRadius", [](NSObject& o, const Any& v) {
-        auto n = pv::number(v);
-        if (!n) return false;
-        auto& view = static_cast<UIView&>(o);
-        view.layer().setCornerRadius(*n);
-        view.layer().setMasksToBounds(true);
-        return true;
-    });
-    c.property("borderWidth", [](NSObject& o, const Any& v) {
-        auto n = pv::number(v);
-        if (n) static_cast<UIView&>(o).layer().setBorderWidth(*n);
-        return n.has_value();
-    });
-    c.property("borderColor", [](NSObject& o, const Any& v) {
-        auto color = UIColor::fromAny(v);
-        if (!color && !v.isNone()) return false;
-        static_cast<UIView&>(o).layer().setBorderColor(color ? color->cgColor() : nullptr);
-        return true;
-    });
+    c.property(
+        "cornerRadius",
+        [](UIView& view, CGFloat radius) {
+            view.layer().setCornerRadius(radius);
+            view.layer().setMasksToBounds(true);
+        },
+        ValueKind::number);
+    c.property(
+        "borderWidth", [](UIView& view, CGFloat width) { view.layer().setBorderWidth(width); },
+        ValueKind::number);
+    c.property(
+        "borderColor",
+        [](UIView& view, const std::shared_ptr<UIColor>& color) {
+            view.layer().setBorderColor(color ? color->cgColor() : nullptr);
+        },
+        ValueKind::colorOrNone);
 }
 
 static const std::vector<std::pair<std::string, UIViewContentMode>>& contentModeNames() {

@@ -308,6 +308,10 @@ TEST_F(LoaderTest, EveryFaultOfAFileIsReportedWithTheFileThePlaceAndTheName) {
          {"Broken.json: /view/subviews/1/class:", "unknown class 'UILabe'"}},
         {file(R"(, {"class": "UILabel", "txet": "hi"})"),
          {"Broken.json: /view/subviews/1/txet:", "unknown property 'txet' of UILabel"}},
+        {file(R"(, {"class": "UILabel", "textColor": "appPink"})"),
+         {"Broken.json: /view/subviews/1/textColor:", "unknown colour name 'appPink'"}},
+        {file(R"(, {"class": "GenericButton", "backgroundColor": "teal"})"),
+         {"Broken.json: /view/subviews/1/backgroundColor:", "unknown colour name 'teal'"}},
         {file(R"(, {"class": "UILabel", "outlet": "lblMissing"})"),
          {"/view/subviews/1/outlet:", "unknown outlet 'lblMissing' on TinyOwner"}},
         {file(
@@ -385,6 +389,36 @@ TEST_F(LoaderTest, AValueAPropertyRefusesAndAMissingFileAreReportedToo) {
             << e.what();
     }
     EXPECT_THROW(InterfaceFile::load("NoSuchFile"), InterfaceFileError);
+}
+
+// A registered name reads as its colour wherever a colour is taken, the control's own
+// properties and the kit's alike; malformed hex is still for the setter to judge.
+TEST_F(LoaderTest, ColourNamesAnApplicationRegistersReadAsTheirColours) {
+    auto ink = std::make_shared<UIColor>(0.1, 0.2, 0.3, 1);
+    UIColor::registerName("loaderTestInk", ink);
+    write("Named", R"({"owner": "TinyOwner", "view": {"class": "UIView",
+        "backgroundColor": "loaderTestInk", "subviews": [
+        {"class": "UILabel", "outlet": "lblTitle", "textColor": "loaderTestInk",
+         "borderColorApp": "systemRed"}]}})");
+    auto owner = std::make_shared<TinyOwner>();
+    auto root = InterfaceFile::load("Named")->instantiate(owner);
+    EXPECT_EQ(root->backgroundColor(), ink);
+    EXPECT_EQ(owner->lblTitle->textColor(), ink);
+    ASSERT_TRUE(owner->lblTitle->layer().borderColor());
+    EXPECT_TRUE(UIColor(owner->lblTitle->layer().borderColor()).isEqual(*UIColor::systemRed()));
+
+    write("BadHex", R"({"owner": "TinyOwner", "view": {"class": "UIView", "subviews": [
+        {"class": "UILabel", "outlet": "lblTitle", "textColor": "#12345"}]}})");
+    auto file = InterfaceFile::load("BadHex");
+    try {
+        file->instantiate(std::make_shared<TinyOwner>());
+        ADD_FAILURE() << "no error";
+    } catch (const InterfaceFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("BadHex.json: /view/subviews/0/textColor: the "
+                                             "property 'textColor' of UILabel does not take"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(LoaderTest, TheSampleScreenLoadsLaysOutAndDraws) {
