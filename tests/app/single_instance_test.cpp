@@ -22,7 +22,6 @@
 #include "foundation/NSObject.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SingleInstanceChannel.h"
-#include "services/LocalSettings.h"
 #include "support/AppHarness.h"
 #include "support/ConsoleText.h"
 #include "uikit/UIAlertController.h"
@@ -193,9 +192,7 @@ void expectFeedbackShown(AppHarness& app, const std::shared_ptr<UIViewController
 
 TEST_F(SingleInstanceTest, ARealSecondStartHandsTheQuickActionToTheRunningGame) {
     AppHarness app;
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     auto home = app.topScreen();
     auto [outcome, channel] =
         SingleInstanceChannel::claim(path, {}, desktopQuickActionTypes(), [&](const Request& r) {
@@ -230,9 +227,7 @@ TEST_F(SingleInstanceTest, ARealSecondStartHandsTheQuickActionToTheRunningGame) 
 
 TEST_F(SingleInstanceTest, AQuickActionOverAnAlertOrARoundIsShownOnTheTopMostScreen) {
     AppHarness app;
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     app.tap(
         "\x01"
         "HELP US");
@@ -245,9 +240,7 @@ TEST_F(SingleInstanceTest, AQuickActionOverAnAlertOrARoundIsShownOnTheTopMostScr
     app.shot(testOutputPath("quick-action-over-alert.png"));
 
     AppHarness round;
-    round.set(LocalSettingsKeys::isAllSetup, true);
-    round.launch();
-    round.wait(1);
+    launchAtHome(round);
     round.tap("item:0");
     round.wait(1);
     round.tap(

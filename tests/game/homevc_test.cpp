@@ -29,6 +29,7 @@
 #include "services/FirebaseService.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"

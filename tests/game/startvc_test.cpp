@@ -18,6 +18,7 @@
 #include "services/AnalyticsEvents.h"
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
+#include "support/Printers.h"
 #include "uikit/InterfaceFile.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIImageView.h"

@@ -64,10 +64,8 @@ class ComposerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = std::make_unique<AppHarness>();
-        app->set("isAllSetup", true);
         app->mail(true);
-        app->launch();
-        app->wait(1);
+        launchAtHome(*app);
     }
     std::shared_ptr<MFMailComposeViewController> present(const std::string& body = "Hello") {
         auto composer = std::make_shared<MFMailComposeViewController>();

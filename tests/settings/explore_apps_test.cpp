@@ -22,6 +22,7 @@
 #include "settings/ExploreAppsVC.h"
 #include "support/AppHarness.h"
 #include "support/ConsoleText.h"
+#include "support/Printers.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIColor.h"
