@@ -24,6 +24,7 @@
 #include "foundation/SingleInstanceChannel.h"
 #include "support/AppHarness.h"
 #include "support/ConsoleText.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"
@@ -175,19 +176,14 @@ TEST_F(SingleInstanceTest, OnlyAPrivateRuntimeFolderIsUsed) {
     if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
-// What the running game shows after a quick action: the feedback screen when this build has it,
-// else the line that says it has none.
+// What the running game shows after a quick action: the feedback screen, over the given one.
 void expectFeedbackShown(AppHarness& app, const std::shared_ptr<UIViewController>& over) {
-    if (ClassRegistry::find("HoldUpVC")) {
-        auto top = app.topScreen();
-        ASSERT_TRUE(top);
-        EXPECT_EQ(top->className(), "HoldUpVC");
-        // A screen inside a navigation controller presents through its container.
-        std::shared_ptr<UIViewController> presenter = over->navigationController();
-        EXPECT_EQ(top->presentingViewController(), presenter ? presenter : over);
-    } else {
-        EXPECT_TRUE(consoleSays("no feedback screen to show in this build"));
-    }
+    auto top = app.topScreen();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->className(), "HoldUpVC");
+    // A screen inside a navigation controller presents through its container.
+    std::shared_ptr<UIViewController> presenter = over->navigationController();
+    EXPECT_EQ(top->presentingViewController(), presenter ? presenter : over);
 }
 
 TEST_F(SingleInstanceTest, ARealSecondStartHandsTheQuickActionToTheRunningGame) {

@@ -18,6 +18,7 @@
 #include "hosted/HttpClient.h"
 #include "hosted/RemoteConfig.h"
 #include "hosted/TestHttpServer.h"
+#include "support/Printers.h"
 
 namespace {
 

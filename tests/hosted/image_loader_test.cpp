@@ -14,6 +14,7 @@
 #include "hosted/HostedConfiguration.h"
 #include "hosted/ImageDiskCache.h"
 #include "hosted/ImageLoader.h"
+#include "support/Printers.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 

@@ -6,7 +6,15 @@
 #include <ostream>
 #include <utility>
 
+#include "avfoundation/AVError.h"
 #include "coregraphics/CGGeometry.h"
+#include "foundation/SingleInstanceChannel.h"
+#include "hosted/HostedError.h"
+#include "hosted/ImageDiskCache.h"
+#include "hosted/ImageLoader.h"
+#include "hosted/RemoteConfig.h"
+#include "hosted/RemoteConfigValue.h"
+#include "messageui/MFMailComposeViewController.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIKeyboard.h"
 #include "uikit/UIKitTypes.h"
@@ -122,4 +130,64 @@ inline void PrintTo(UIViewContentMode v, std::ostream* os) {
                {E::topRight, "topRight"},
                {E::bottomLeft, "bottomLeft"},
                {E::bottomRight, "bottomRight"}});
+}
+
+inline void PrintTo(SingleInstanceChannel::Outcome v, std::ostream* os) {
+    using E = SingleInstanceChannel::Outcome;
+    printEnum(v, os, "Outcome",
+              {{E::listening, "listening"},
+               {E::handedOver, "handedOver"},
+               {E::refused, "refused"},
+               {E::unavailable, "unavailable"}});
+}
+inline void PrintTo(SingleInstanceChannel::Request::Kind v, std::ostream* os) {
+    using E = SingleInstanceChannel::Request::Kind;
+    printEnum(v, os, "Request::Kind", {{E::activate, "activate"}, {E::shortcut, "shortcut"}});
+}
+inline void PrintTo(HostedError::Code v, std::ostream* os) {
+    using E = HostedError::Code;
+    printEnum(v, os, "HostedError::Code",
+              {{E::notConfigured, "notConfigured"},
+               {E::badAddress, "badAddress"},
+               {E::unreachable, "unreachable"},
+               {E::badStatus, "badStatus"},
+               {E::badReply, "badReply"},
+               {E::cancelled, "cancelled"}});
+}
+inline void PrintTo(RemoteConfigFetchStatus v, std::ostream* os) {
+    using E = RemoteConfigFetchStatus;
+    printEnum(v, os, "RemoteConfigFetchStatus",
+              {{E::noFetchYet, "noFetchYet"}, {E::success, "success"}, {E::failure, "failure"}});
+}
+inline void PrintTo(RemoteConfigValue::Source v, std::ostream* os) {
+    using E = RemoteConfigValue::Source;
+    printEnum(v, os, "RemoteConfigValue::Source",
+              {{E::staticValue, "staticValue"},
+               {E::defaultValue, "defaultValue"},
+               {E::remote, "remote"}});
+}
+inline void PrintTo(ImageLoader::CacheType v, std::ostream* os) {
+    using E = ImageLoader::CacheType;
+    printEnum(v, os, "ImageLoader::CacheType",
+              {{E::none, "none"}, {E::disk, "disk"}, {E::memory, "memory"}});
+}
+inline void PrintTo(ImageDiskCache::Lookup v, std::ostream* os) {
+    using E = ImageDiskCache::Lookup;
+    printEnum(v, os, "ImageDiskCache::Lookup",
+              {{E::hit, "hit"}, {E::miss, "miss"}, {E::damaged, "damaged"}});
+}
+inline void PrintTo(MFMailComposeResult v, std::ostream* os) {
+    using E = MFMailComposeResult;
+    printEnum(v, os, "MFMailComposeResult",
+              {{E::cancelled, "cancelled"},
+               {E::saved, "saved"},
+               {E::sent, "sent"},
+               {E::failed, "failed"}});
+}
+inline void PrintTo(AVError::Code v, std::ostream* os) {
+    using E = AVError::Code;
+    printEnum(v, os, "AVError::Code",
+              {{E::deviceUnavailable, "deviceUnavailable"},
+               {E::fileNotFound, "fileNotFound"},
+               {E::undecodable, "undecodable"}});
 }

@@ -199,19 +199,20 @@ TEST_F(LayoutTest, DeactivatingAConstraintLetsItGoAndAGoneViewIsSkipped) {
 // ---- the derivation, branch by branch -------------------------------------------------------
 
 // A view with a size of its own that wraps like text: given a width, it asks for the height that
-// keeps its area. Without an intrinsic size it is a plain view.
+// keeps its area. Without an intrinsic size (and no area of its own) it is a plain view.
 class WrappingView : public UIView {
 public:
-    WrappingView(const CGRect& frame, CGSize intrinsic) : UIView(frame), intrinsic_(intrinsic) {}
+    WrappingView(const CGRect& frame, CGSize intrinsic, double area)
+        : UIView(frame), intrinsic_(intrinsic), area_(area) {}
     CGSize intrinsicContentSize() const override { return intrinsic_; }
     CGSize sizeThatFits(const CGSize& size) const override {
-        if (intrinsic_.width < 0 || intrinsic_.height < 0 || size.width <= 0)
-            return UIView::sizeThatFits(size);
-        return {size.width, intrinsic_.width * intrinsic_.height / size.width};
+        if (area_ <= 0 || size.width <= 0) return UIView::sizeThatFits(size);
+        return {size.width, area_ / size.width};
     }
 
 private:
     CGSize intrinsic_;
+    double area_;
 };
 
 struct ViewSpec {
@@ -219,6 +220,7 @@ struct ViewSpec {
     std::string parent = "root";
     CGRect frame{};
     CGSize intrinsic{UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    double area = 0;  // how it wraps; 0: the intrinsic width x height, if it has both
 };
 
 struct Derivation {
@@ -276,7 +278,11 @@ TEST_P(LayoutDerivationTest, GivesTheFrames) {
     const Derivation& d = GetParam();
     Views views{{"root", root}};
     for (const auto& v : d.views) {
-        auto view = std::make_shared<WrappingView>(v.frame, v.intrinsic);
+        const bool sized = v.intrinsic.width >= 0 && v.intrinsic.height >= 0;
+        const double area = v.area > 0 ? v.area
+                            : sized    ? v.intrinsic.width * v.intrinsic.height
+                                       : 0;
+        auto view = std::make_shared<WrappingView>(v.frame, v.intrinsic, area);
         views.at(v.parent)->addSubview(view);
         views[v.name] = view;
     }
@@ -331,13 +337,25 @@ const Derivation kDerivations[] = {
      {"a.width = 50", "a.width = 0 * b.width + 50", "a.height = 20", "a.leading = root.leading",
       "a.top = root.top"},
      {{"a", {0, 0, 50, 20}}, {"b", {10, 20, 70, 30}}}},
+    // Longer than the pass has steps, and its views added from the far end, so only
+    // propagation to a fixed point reaches the end.
     {"AChainResolvesInAnyOrder",
-     {{"a"}, {"b"}, {"c"}},
-     {"c.top = b.bottom + 10", "c.leading = b.trailing + 5", "c.width = b.width",
-      "c.height = b.height", "b.top = a.bottom + 10", "b.leading = a.trailing + 5",
-      "b.width = a.width", "b.height = a.height", "a.top = root.top + 20",
-      "a.leading = root.leading + 20", "a.width = 50", "a.height = 40"},
-     {{"a", {20, 20, 50, 40}}, {"b", {75, 70, 50, 40}}, {"c", {130, 120, 50, 40}}}},
+     {{"e"}, {"d"}, {"c"}, {"b"}, {"a"}},
+     {"e.top = d.bottom + 10", "e.leading = d.trailing + 5",
+      "e.width = d.width",     "e.height = d.height",
+      "d.top = c.bottom + 10", "d.leading = c.trailing + 5",
+      "d.width = c.width",     "d.height = c.height",
+      "c.top = b.bottom + 10", "c.leading = b.trailing + 5",
+      "c.width = b.width",     "c.height = b.height",
+      "b.top = a.bottom + 10", "b.leading = a.trailing + 5",
+      "b.width = a.width",     "b.height = a.height",
+      "a.top = root.top + 20", "a.leading = root.leading + 20",
+      "a.width = 50",          "a.height = 40"},
+     {{"a", {20, 20, 50, 40}},
+      {"b", {75, 70, 50, 40}},
+      {"c", {130, 120, 50, 40}},
+      {"d", {185, 170, 50, 40}},
+      {"e", {240, 220, 50, 40}}}},
     {"OfConflictingEqualitiesTheFirstMetWins",
      {{"a"}},
      {"a.width = 100", "a.width = 200", "a.leading = root.leading + 10",
@@ -358,11 +376,19 @@ const Derivation kDerivations[] = {
       "child.height = 60"},
      {{"k", {10, 20, 300, 500}}, {"child", {0, 400, 300, 60}}}},
     {"AnOpenSizeIsTheIntrinsicWidthThenTheHeightAtThatWidth",
-     {{"free", "root", {}, kText}, {"narrow", "root", {}, kText}, {"full", "root", {}, kText}},
+     {{"free", "root", {}, kText},
+      {"narrow", "root", {}, kText},
+      {"full", "root", {}, kText},
+      // No width of its own: it takes free's, and its height follows from that.
+      {"caption", "root", {}, {UIViewNoIntrinsicMetric, 20}, 6000}},
      {"free.leading = root.leading + 10", "free.top = root.top + 10", "narrow.width = 100",
       "narrow.leading = root.leading", "narrow.top = root.top + 100", "full.leading = root.leading",
-      "full.trailing = root.trailing", "full.top = root.top + 200"},
-     {{"free", {10, 10, 200, 30}}, {"narrow", {0, 100, 100, 60}}, {"full", {0, 200, 400, 15}}}},
+      "full.trailing = root.trailing", "full.top = root.top + 200", "caption.width = free.width",
+      "caption.leading = root.leading", "caption.top = root.top + 300"},
+     {{"free", {10, 10, 200, 30}},
+      {"narrow", {0, 100, 100, 60}},
+      {"full", {0, 200, 400, 15}},
+      {"caption", {0, 300, 200, 30}}}},
     {"InequalitiesOnASizeClampTheIntrinsicSize",
      {{"capped", "root", {}, kText},
       {"floored", "root", {}, kText},
