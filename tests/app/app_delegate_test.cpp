@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "kit/WindowValues.h"
 #include "services/LocalSettings.h"
 #include "support/LaunchFixture.h"
+#include "support/Printers.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
@@ -97,28 +99,33 @@ TEST_F(AppDelegateTest, TheFirstLaunchOpensOnboardingAndSetsUpTheApp) {
     }
 }
 
-TEST_F(AppDelegateTest, TheStoredOnboardingFlagChoosesTheRoot) {
-    struct Case {
-        const char* what;
-        std::optional<Any> stored;
-        const char* rootClass;  // of the root navigation controller's screen, or of the root
-    };
-    const Case cases[] = {
-        {"missing", std::nullopt, "HowToPlayVC"},
-        {"false: the storyboard's screen stays", Any(false), "LaunchVC"},
-        {"text, not a flag", Any("true"), "HowToPlayVC"},
-        {"a whole number, not a flag", Any(1), "HowToPlayVC"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        launch(c.stored);
-        auto screen = rootScreen() ? rootScreen() : root();
-        ASSERT_TRUE(screen);
-        EXPECT_EQ(screen->className(), c.rootClass);
-    }
+struct StoredFlag {
+    const char* name;
+    std::optional<Any> stored;
+    const char* rootClass;  // of the root navigation controller's screen, or of the root
+    friend void PrintTo(const StoredFlag& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string flagName(const ::testing::TestParamInfo<StoredFlag>& info) {
+    return info.param.name;
 }
+
+class StoredFlagTest : public AppDelegateTest, public ::testing::WithParamInterface<StoredFlag> {};
+
+TEST_P(StoredFlagTest, ChoosesTheRoot) {
+    launch(GetParam().stored);
+    auto screen = rootScreen() ? rootScreen() : root();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->className(), GetParam().rootClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, StoredFlagTest,
+    ::testing::Values(StoredFlag{"Missing", std::nullopt, "HowToPlayVC"},
+                      StoredFlag{"FalseKeepsTheStoryboardsScreen", Any(false), "LaunchVC"},
+                      StoredFlag{"TextIsNotAFlag", Any("true"), "HowToPlayVC"},
+                      StoredFlag{"AWholeNumberIsNotAFlag", Any(1), "HowToPlayVC"}),
+    flagName);
 
 TEST_F(AppDelegateTest, ASoundSettingOfAnyKindIsLeftAlone) {
     UserDefaults::standard().setInteger(0, LocalSettingsKeys::isSoundEnable);
@@ -128,29 +135,25 @@ TEST_F(AppDelegateTest, ASoundSettingOfAnyKindIsLeftAlone) {
 
 // The home screen copies the category list when its view loads, so no root screen's view may
 // load before launching has filled the list.
-TEST_F(AppDelegateTest, TheRootScreensViewLoadsOnlyOnceTheCategoriesAreThere) {
-    struct Case {
-        std::optional<Any> stored;
-        const char* rootClass;
-    };
-    for (const Case& c : {Case{std::nullopt, "HowToPlayVC"}, Case{Any(true), "HomeVC"}}) {
-        SCOPED_TRACE(c.rootClass);
-        if (!ClassRegistry::find(c.rootClass)) continue;  // the home screen may not be built yet
-        TearDown();
-        SetUp();
-        std::vector<size_t> categoriesAtLoad;
-        UIViewController::setLifecycleObserver([&](const UIViewController& vc, const char* what) {
-            if (std::string(what) != "viewDidLoad" || vc.className() != c.rootClass) return;
-            auto d = appDelegate();
-            categoriesAtLoad.push_back(d ? d->arrAllAffirmations.size() : 0);
-        });
-        launch(c.stored);
-        EXPECT_EQ(categoriesAtLoad, std::vector<size_t>{14});
-    }
+class RootLoadTest : public StoredFlagTest {};
+
+TEST_P(RootLoadTest, TheRootScreensViewLoadsOnlyOnceTheCategoriesAreThere) {
+    std::vector<size_t> categoriesAtLoad;
+    UIViewController::setLifecycleObserver([&](const UIViewController& vc, const char* what) {
+        if (std::string(what) != "viewDidLoad" || vc.className() != GetParam().rootClass) return;
+        auto d = appDelegate();
+        categoriesAtLoad.push_back(d ? d->arrAllAffirmations.size() : 0);
+    });
+    launch(GetParam().stored);
+    EXPECT_EQ(categoriesAtLoad, std::vector<size_t>{14});
 }
 
+INSTANTIATE_TEST_SUITE_P(Roots, RootLoadTest,
+                         ::testing::Values(StoredFlag{"Onboarding", std::nullopt, "HowToPlayVC"},
+                                           StoredFlag{"Home", Any(true), "HomeVC"}),
+                         flagName);
+
 TEST_F(AppDelegateTest, ALaterLaunchOpensHome) {
-    if (!ClassRegistry::find("HomeVC")) GTEST_SKIP() << "the home screen is not built yet";
     launch(Any(true));
     ASSERT_TRUE(rootScreen());
     EXPECT_EQ(rootScreen()->className(), "HomeVC");
@@ -208,11 +211,13 @@ TEST_F(AppDelegateTest, TheReplacementsCompletionComesWhenTheDissolveHasFinished
 
 TEST_F(AppDelegateTest, TheAllowedOrientationsAreWhatMyOrientationHolds) {
     launch();
-    EXPECT_EQ(app->supportedOrientations().rawValue, 2u);
-    EXPECT_EQ(delegate->application(*app, std::shared_ptr<UIWindow>()).rawValue, 2u);
+    EXPECT_EQ(app->supportedOrientations(), UIInterfaceOrientationMask::portrait());
+    EXPECT_EQ(delegate->application(*app, std::shared_ptr<UIWindow>()),
+              UIInterfaceOrientationMask::portrait());
     delegate->myOrientation = UIInterfaceOrientationMask::landscape();
-    EXPECT_EQ(app->supportedOrientations().rawValue, 24u);
-    EXPECT_EQ(delegate->application(*app, app->keyWindow()).rawValue, 24u);
+    EXPECT_EQ(app->supportedOrientations(), UIInterfaceOrientationMask::landscape());
+    EXPECT_EQ(delegate->application(*app, app->keyWindow()),
+              UIInterfaceOrientationMask::landscape());
 }
 
 TEST_F(AppDelegateTest, ResigningActiveInstallsTheOneQuickAction) {
@@ -247,7 +252,6 @@ TEST_F(AppDelegateTest, AQuickActionOfAnotherTypeShowsNothingButIsReportedHandle
 }
 
 TEST_F(AppDelegateTest, TheDeleteQuickActionStacksFeedbackScreensOnTheTopMostOne) {
-    if (!ClassRegistry::find("HoldUpVC")) GTEST_SKIP() << "the feedback screen is not built yet";
     launch();
     std::optional<bool> handled;
     auto pick = [&] {

@@ -22,9 +22,9 @@
 #include "foundation/NSObject.h"
 #include "foundation/RunLoop.h"
 #include "foundation/SingleInstanceChannel.h"
-#include "services/LocalSettings.h"
 #include "support/AppHarness.h"
 #include "support/ConsoleText.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UINavigationController.h"
@@ -176,26 +176,19 @@ TEST_F(SingleInstanceTest, OnlyAPrivateRuntimeFolderIsUsed) {
     if (before) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
-// What the running game shows after a quick action: the feedback screen when this build has it,
-// else the line that says it has none.
+// What the running game shows after a quick action: the feedback screen, over the given one.
 void expectFeedbackShown(AppHarness& app, const std::shared_ptr<UIViewController>& over) {
-    if (ClassRegistry::find("HoldUpVC")) {
-        auto top = app.topScreen();
-        ASSERT_TRUE(top);
-        EXPECT_EQ(top->className(), "HoldUpVC");
-        // A screen inside a navigation controller presents through its container.
-        std::shared_ptr<UIViewController> presenter = over->navigationController();
-        EXPECT_EQ(top->presentingViewController(), presenter ? presenter : over);
-    } else {
-        EXPECT_TRUE(consoleSays("no feedback screen to show in this build"));
-    }
+    auto top = app.topScreen();
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->className(), "HoldUpVC");
+    // A screen inside a navigation controller presents through its container.
+    std::shared_ptr<UIViewController> presenter = over->navigationController();
+    EXPECT_EQ(top->presentingViewController(), presenter ? presenter : over);
 }
 
 TEST_F(SingleInstanceTest, ARealSecondStartHandsTheQuickActionToTheRunningGame) {
     AppHarness app;
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     auto home = app.topScreen();
     auto [outcome, channel] =
         SingleInstanceChannel::claim(path, {}, desktopQuickActionTypes(), [&](const Request& r) {
@@ -230,9 +223,7 @@ TEST_F(SingleInstanceTest, ARealSecondStartHandsTheQuickActionToTheRunningGame) 
 
 TEST_F(SingleInstanceTest, AQuickActionOverAnAlertOrARoundIsShownOnTheTopMostScreen) {
     AppHarness app;
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
+    launchAtHome(app);
     app.tap(
         "\x01"
         "HELP US");
@@ -245,9 +236,7 @@ TEST_F(SingleInstanceTest, AQuickActionOverAnAlertOrARoundIsShownOnTheTopMostScr
     app.shot(testOutputPath("quick-action-over-alert.png"));
 
     AppHarness round;
-    round.set(LocalSettingsKeys::isAllSetup, true);
-    round.launch();
-    round.wait(1);
+    launchAtHome(round);
     round.tap("item:0");
     round.wait(1);
     round.tap(

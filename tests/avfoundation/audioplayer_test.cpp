@@ -11,6 +11,7 @@
 #include "backend/headless/HeadlessBackend.h"
 #include "foundation/Bundle.h"
 #include "foundation/RunLoop.h"
+#include "support/Printers.h"
 
 namespace fs = std::filesystem;
 

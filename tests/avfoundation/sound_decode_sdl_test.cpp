@@ -14,6 +14,7 @@
 #include "backend/sdl/SDLBackend.h"
 #include "foundation/Bundle.h"
 #include "services/SoundNames.h"
+#include "support/Printers.h"
 
 namespace fs = std::filesystem;
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 
 #include "game/RoundFixture.h"
@@ -11,6 +12,8 @@
 #include "services/AddressSettings.h"
 #include "storekit/SKStoreReviewController.h"
 #include "support/AppHarness.h"
+#include "support/CaseName.h"
+#include "support/Printers.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIColor.h"
@@ -92,46 +95,49 @@ protected:
 
 // The score counts the guessed cards only; every record is a row of 35 points, in answer
 // order, the cards not guessed struck through.
-TEST_F(GameOverVCTest, ScoreAndRowsInAnswerOrder) {
-    struct Case {
-        const char* name;
-        Records answers;
-        const char* score;
-        std::vector<std::pair<std::string, bool>> rows;  // text, struck
-    };
-    const std::vector<Case> cases = {
-        {"no answers", {}, "0", {}},
-        {"guessed, passed, guessed, guessed, passed",
-         records(
-             {{"Dog", true}, {"Owl", false}, {"Pizza", true}, {"Globe", true}, {"Moon", false}}),
-         "3",
-         {{"Dog", false}, {"Owl", true}, {"Pizza", false}, {"Globe", false}, {"Moon", true}}},
-        {"all guessed",
-         records({{"Dog", true}, {"Owl", true}}),
-         "2",
-         {{"Dog", false}, {"Owl", false}}},
-        {"empty fields",
-         {record("Hot Dog", std::nullopt), record(std::nullopt, true)},
-         "1",
-         {{"Hot Dog", true}, {"", false}}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        auto results = presentResults(c.answers);
-        EXPECT_EQ(results->lblPoints->text(), c.score);
-        EXPECT_EQ(results->heightOfTbl->constant(), 35.0 * static_cast<double>(c.answers.size()));
-        EXPECT_EQ(results->tblWords->bounds().height(),
-                  35.0 * static_cast<double>(c.answers.size()));
-        std::vector<std::pair<std::string, bool>> shown;
-        for (const auto& r : rows(*results)) shown.push_back({r.text, r.struck});
-        EXPECT_EQ(shown, c.rows);
-        for (int64_t i = 0; i < static_cast<int64_t>(c.answers.size()); ++i)
-            EXPECT_EQ(results->tblWords->rectForRow({i, 0}).height(), 35);
-        EXPECT_EQ(results->lblSelectNewCards->text(), "SELECT NEW CARDS");
-        TearDown();
-    }
+struct ScoreCase {
+    const char* name;
+    Records answers;
+    const char* score;
+    std::vector<std::pair<std::string, bool>> rows;  // text, struck
+    friend void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScoreAndRowsTest : public GameOverVCTest, public ::testing::WithParamInterface<ScoreCase> {};
+
+TEST_P(ScoreAndRowsTest, InAnswerOrder) {
+    const ScoreCase& c = GetParam();
+    auto results = presentResults(c.answers);
+    EXPECT_EQ(results->lblPoints->text(), c.score);
+    EXPECT_EQ(results->heightOfTbl->constant(), 35.0 * static_cast<double>(c.answers.size()));
+    EXPECT_EQ(results->tblWords->bounds().height(), 35.0 * static_cast<double>(c.answers.size()));
+    std::vector<std::pair<std::string, bool>> shown;
+    for (const auto& r : rows(*results)) shown.push_back({r.text, r.struck});
+    EXPECT_EQ(shown, c.rows);
+    for (int64_t i = 0; i < static_cast<int64_t>(c.answers.size()); ++i)
+        EXPECT_EQ(results->tblWords->rectForRow({i, 0}).height(), 35);
+    EXPECT_EQ(results->lblSelectNewCards->text(), "SELECT NEW CARDS");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ScoreAndRowsTest,
+    ::testing::Values(
+        ScoreCase{"NoAnswers", {}, "0", {}},
+        ScoreCase{
+            "GuessedPassedGuessedGuessedPassed",
+            records(
+                {{"Dog", true}, {"Owl", false}, {"Pizza", true}, {"Globe", true}, {"Moon", false}}),
+            "3",
+            {{"Dog", false}, {"Owl", true}, {"Pizza", false}, {"Globe", false}, {"Moon", true}}},
+        ScoreCase{"AllGuessed",
+                  records({{"Dog", true}, {"Owl", true}}),
+                  "2",
+                  {{"Dog", false}, {"Owl", false}}},
+        ScoreCase{"EmptyFields",
+                  {record("Hot Dog", std::nullopt), record(std::nullopt, true)},
+                  "1",
+                  {{"Hot Dog", true}, {"", false}}}),
+    CaseName{});
 
 // Cells come back from the reuse pool for other rows; a struck row's line never stays on the
 // guessed row that gets its cell next.
@@ -186,35 +192,59 @@ TEST_F(GameOverVCTest, LongListScrollsToTheButtons) {
 }
 
 // The spacing under the last view grows to 50 points on 667-point-tall screens only.
-TEST_F(GameOverVCTest, BottomSpacingOnlyChangesOn667PointScreens) {
-    for (const auto& [device, expected] :
-         std::vector<std::pair<std::string, double>>{{"phone-667", 50}, {"plus", 30}, {"se", 30}}) {
-        SCOPED_TRACE(device);
-        TearDown();
-        deviceProfile = device;
-        SetUp();
-        auto results = presentResults(records({{"Dog", true}}));
-        EXPECT_EQ(results->cnBottomOfLastView->constant(), expected);
+struct SpacingCase {
+    const char* name;
+    const char* device;
+    double expected;
+    friend void PrintTo(const SpacingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BottomSpacingTest : public GameOverVCTest, public ::testing::WithParamInterface<SpacingCase> {
+protected:
+    void SetUp() override {
+        deviceProfile = GetParam().device;
+        GameOverVCTest::SetUp();
     }
+};
+
+TEST_P(BottomSpacingTest, OnlyChangesOn667PointScreens) {
+    auto results = presentResults(records({{"Dog", true}}));
+    EXPECT_EQ(results->cnBottomOfLastView->constant(), GetParam().expected);
 }
 
+INSTANTIATE_TEST_SUITE_P(Devices, BottomSpacingTest,
+                         ::testing::Values(SpacingCase{"Phone667", "phone-667", 50},
+                                           SpacingCase{"Plus", "plus", 30},
+                                           SpacingCase{"Se", "se", 30}),
+                         CaseName{});
+
 // Only a stored whole number 3, 6, 9, 12 or 15 asks for the system rating prompt.
-TEST_F(GameOverVCTest, RatingPromptOnlyForTheFiveCounts) {
-    const std::vector<std::pair<Any, bool>> cases = {
-        {Any(), false},    {Any(3), true},    {Any(6), true},     {Any(9), true},
-        {Any(12), true},   {Any(15), true},   {Any(7), false},    {Any(0), false},
-        {Any("6"), false}, {Any(6.0), false}, {Any(true), false},
-    };
-    for (const auto& [stored, asks] : cases) {
-        SCOPED_TRACE(stored.isNone() ? std::string("absent") : stored.toJSON());
-        SetUp();
-        userDefaults().setValue(stored, LocalSettingsKeys::RateCountGameOver);
-        presentResults({});
-        EXPECT_EQ(SKStoreReviewController::promptTimes().size(), asks ? 1u : 0u);
-        userDefaults().removeObjectForKey(LocalSettingsKeys::RateCountGameOver);
-        TearDown();
-    }
+struct RatingCase {
+    const char* name;
+    Any stored;
+    bool asks;
+    friend void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RatingPromptTest : public GameOverVCTest, public ::testing::WithParamInterface<RatingCase> {};
+
+TEST_P(RatingPromptTest, OnlyForTheFiveCounts) {
+    userDefaults().setValue(GetParam().stored, LocalSettingsKeys::RateCountGameOver);
+    presentResults({});
+    EXPECT_EQ(SKStoreReviewController::promptTimes().size(), GetParam().asks ? 1u : 0u);
+    userDefaults().removeObjectForKey(LocalSettingsKeys::RateCountGameOver);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredCounts, RatingPromptTest,
+    ::testing::Values(RatingCase{"Absent", Any(), false}, RatingCase{"Three", Any(3), true},
+                      RatingCase{"Six", Any(6), true}, RatingCase{"Nine", Any(9), true},
+                      RatingCase{"Twelve", Any(12), true}, RatingCase{"Fifteen", Any(15), true},
+                      RatingCase{"Seven", Any(7), false}, RatingCase{"Zero", Any(0), false},
+                      RatingCase{"SixAsText", Any("6"), false},
+                      RatingCase{"SixAsAReal", Any(6.0), false},
+                      RatingCase{"AFlag", Any(true), false}),
+    CaseName{});
 
 TEST_F(GameOverVCTest, HelpUsAlertOpensTheWriteReviewPageOnYesOnly) {
     auto results = presentResults(records({{"Dog", true}}));
@@ -249,29 +279,35 @@ TEST_F(GameOverVCTest, HelpUsAlertOpensTheWriteReviewPageOnYesOnly) {
 
 // "Home" and "SELECT NEW CARDS" both have the root screen rebuilt (here How To Play, as the
 // onboarding flag is not a flag) without an event and without dismissing first.
-TEST_F(GameOverVCTest, HomeAndSelectNewCardsRebuildTheRoot) {
-    for (const char* way : {"Home", "SELECT NEW CARDS"}) {
-        SCOPED_TRACE(way);
-        SetUp();
-        auto results = presentResults(records({{"Dog", true}}));
-        auto oldRoot = window()->rootViewController();
-        userDefaults().setValue(Any("not a flag"), LocalSettingsKeys::isAllSetup);
-        if (std::string(way) == "Home") {
-            ASSERT_TRUE(results->navigationController()->navigationBar()->tapButton("Home"));
-        } else {
-            tap(*results->btnSelectNewCardsOutlet);
-        }
-        advance(1);
-        auto root =
-            std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController());
-        ASSERT_TRUE(root);
-        EXPECT_NE(root, oldRoot);
-        EXPECT_EQ(root->topViewController()->className(), "HowToPlayVC");
-        EXPECT_FALSE(shownResults());
-        EXPECT_TRUE(events().empty());
-        TearDown();
+struct WayCase {
+    const char* name;
+    bool viaHome;  // the bar's Home, or the SELECT NEW CARDS button
+    friend void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WayHomeTest : public GameOverVCTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(WayHomeTest, RebuildsTheRoot) {
+    auto results = presentResults(records({{"Dog", true}}));
+    auto oldRoot = window()->rootViewController();
+    userDefaults().setValue(Any("not a flag"), LocalSettingsKeys::isAllSetup);
+    if (GetParam().viaHome) {
+        ASSERT_TRUE(results->navigationController()->navigationBar()->tapButton("Home"));
+    } else {
+        tap(*results->btnSelectNewCardsOutlet);
     }
+    advance(1);
+    auto root = std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController());
+    ASSERT_TRUE(root);
+    EXPECT_NE(root, oldRoot);
+    EXPECT_EQ(root->topViewController()->className(), "HowToPlayVC");
+    EXPECT_FALSE(shownResults());
+    EXPECT_TRUE(events().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WayHomeTest,
+                         ::testing::Values(WayCase{"Home", true}, WayCase{"SelectNewCards", false}),
+                         CaseName{});
 
 // The sheet cannot be closed from outside (Escape stands for the swipe down).
 TEST_F(GameOverVCTest, SheetCannotBeSwipedAway) {

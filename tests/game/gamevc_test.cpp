@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 
@@ -16,6 +17,8 @@
 #include "game/RoundFixture.h"
 #include "game/TimeFormat.h"
 #include "support/AppHarness.h"
+#include "support/CaseName.h"
+#include "support/Printers.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
@@ -144,34 +147,43 @@ TEST_F(GameVCTest, SixtySecondRoundFromStartToResults) {
 }
 
 // A 30-second and a 180-second round: the beeps a tick gives, by the value the clock shows.
-TEST_F(GameVCTest, BeepPatternsOfShortAndLongRounds) {
-    for (int length : {30, 180}) {
-        SCOPED_TRACE("round of " + std::to_string(length) + " s");
-        SetUp();
-        auto game = roundAtFirstCard(length);
-        EXPECT_EQ(game->lblTime->text(), minutesSecondsText(length));
-        std::map<int, int> beeps;  // clock value -> beeps of its tick
-        const double firstCard = now();
-        advance(length + 0.5);
-        for (int g = length - 1; g >= 0; --g) {
-            const double tick = firstCard + (length - g);
-            beeps[g] = soundsIn(beep, tick, tick + 0.5);
-        }
-        for (int g = length - 1; g >= 31; --g) EXPECT_EQ(beeps[g], g % 2 == 0 ? 1 : 0) << g;
-        for (int g = std::min(30, length - 1); g >= 11; --g) EXPECT_EQ(beeps[g], 1) << g;
-        for (int g = 10; g >= 6; --g) EXPECT_EQ(beeps[g], 2) << g;
-        for (int g = 5; g >= 2; --g) EXPECT_EQ(beeps[g], 3) << g;
-        EXPECT_EQ(beeps[1], 0);
-        EXPECT_EQ(beeps[0], 0);
-        if (length == 180) {
-            EXPECT_EQ(beeps[179], 0);
-            EXPECT_EQ(beeps[32], 1);
-            EXPECT_EQ(beeps[31], 0);
-            EXPECT_EQ(beeps[30], 1);
-        }
-        TearDown();
+struct RoundLength {
+    const char* name;
+    int seconds;
+    friend void PrintTo(const RoundLength& c, std::ostream* os) { *os << c.name; }
+};
+
+class BeepPatternTest : public GameVCTest, public ::testing::WithParamInterface<RoundLength> {};
+
+TEST_P(BeepPatternTest, ByTheValueTheClockShows) {
+    const int length = GetParam().seconds;
+    auto game = roundAtFirstCard(length);
+    EXPECT_EQ(game->lblTime->text(), minutesSecondsText(length));
+    std::map<int, int> beeps;  // clock value -> beeps of its tick
+    const double firstCard = now();
+    advance(length + 0.5);
+    for (int g = length - 1; g >= 0; --g) {
+        const double tick = firstCard + (length - g);
+        beeps[g] = soundsIn(beep, tick, tick + 0.5);
+    }
+    for (int g = length - 1; g >= 31; --g) EXPECT_EQ(beeps[g], g % 2 == 0 ? 1 : 0) << g;
+    for (int g = std::min(30, length - 1); g >= 11; --g) EXPECT_EQ(beeps[g], 1) << g;
+    for (int g = 10; g >= 6; --g) EXPECT_EQ(beeps[g], 2) << g;
+    for (int g = 5; g >= 2; --g) EXPECT_EQ(beeps[g], 3) << g;
+    EXPECT_EQ(beeps[1], 0);
+    EXPECT_EQ(beeps[0], 0);
+    if (length == 180) {
+        EXPECT_EQ(beeps[179], 0);
+        EXPECT_EQ(beeps[32], 1);
+        EXPECT_EQ(beeps[31], 0);
+        EXPECT_EQ(beeps[30], 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rounds, BeepPatternTest,
+                         ::testing::Values(RoundLength{"ThirtySeconds", 30},
+                                           RoundLength{"ThreeMinutes", 180}),
+                         CaseName{});
 
 // The start steps stop while the prompt's label is hidden: before the prompt the start button
 // only logs and hides itself; a tap on the label afterwards starts the countdown.
@@ -274,84 +286,95 @@ TEST_F(GameVCTest, LeavingBetweenTimeOutAndHandOverShowsNoResults) {
 // The thresholds and the re-arm band: a first tilt, then a value held for 2.5 s (the lock has
 // cleared by then), then a second tilt. The band reaches up to the guessed threshold but down
 // only to -0.2.
-TEST_F(GameVCTest, ThresholdsAndTheAsymmetricReArmBand) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        const char* name;
-        double first, between, second;
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {"exactly 0.55 guesses", 0.55, 0, 0, {"correct_answer"}},
-        {"exactly -0.55 passes", -0.55, 0, 0, {"pass_answer"}},
-        {"just inside both thresholds", 0.5499, 0, -0.5499, {}},
-        {"0.5 re-arms after a guess", 0.55, 0.5, 0.55, {"correct_answer", "correct_answer"}},
-        {"exactly 0.2 re-arms", 0.55, 0.2, 0.55, {"correct_answer", "correct_answer"}},
-        {"exactly -0.2 re-arms", -0.55, -0.2, -0.55, {"pass_answer", "pass_answer"}},
-        {"-0.1 re-arms after a pass", -0.55, -0.1, 1.0, {"pass_answer", "correct_answer"}},
-        {"-0.3 does not re-arm after a pass", -0.55, -0.3, -0.55, {"pass_answer"}},
-        {"-0.3 does not re-arm for a guess either", -0.55, -0.3, 0.55, {"pass_answer"}},
-        {"not a number changes nothing", 0.55, nan, 0.55, {"correct_answer"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        roundAtFirstCard(60);
-        advance(1);  // the first clock tick starts the detector
-        tilt(c.first, 0.1);
-        tilt(c.between, 2.5);
-        tilt(c.second, 0.1);
-        tilt(0, 1.5);
-        EXPECT_EQ(answerEvents(), c.expected);
-        TearDown();
-    }
+struct TiltCase {
+    const char* name;
+    double first, between, second;
+    std::vector<std::string> expected;
+    friend void PrintTo(const TiltCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TiltThresholdTest : public GameVCTest, public ::testing::WithParamInterface<TiltCase> {};
+
+TEST_P(TiltThresholdTest, AndTheAsymmetricReArmBand) {
+    const TiltCase& c = GetParam();
+    roundAtFirstCard(60);
+    advance(1);  // the first clock tick starts the detector
+    tilt(c.first, 0.1);
+    tilt(c.between, 2.5);
+    tilt(c.second, 0.1);
+    tilt(0, 1.5);
+    EXPECT_EQ(answerEvents(), c.expected);
 }
+
+const double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Tilts, TiltThresholdTest,
+    ::testing::Values(
+        TiltCase{"Exactly055Guesses", 0.55, 0, 0, {"correct_answer"}},
+        TiltCase{"ExactlyMinus055Passes", -0.55, 0, 0, {"pass_answer"}},
+        TiltCase{"JustInsideBothThresholds", 0.5499, 0, -0.5499, {}},
+        TiltCase{"Point5ReArmsAfterAGuess", 0.55, 0.5, 0.55, {"correct_answer", "correct_answer"}},
+        TiltCase{"Exactly02ReArms", 0.55, 0.2, 0.55, {"correct_answer", "correct_answer"}},
+        TiltCase{"ExactlyMinus02ReArms", -0.55, -0.2, -0.55, {"pass_answer", "pass_answer"}},
+        TiltCase{"Minus01ReArmsAfterAPass", -0.55, -0.1, 1.0, {"pass_answer", "correct_answer"}},
+        TiltCase{"Minus03DoesNotReArmAfterAPass", -0.55, -0.3, -0.55, {"pass_answer"}},
+        TiltCase{"Minus03DoesNotReArmForAGuessEither", -0.55, -0.3, 0.55, {"pass_answer"}},
+        TiltCase{"NotANumberChangesNothing", 0.55, kNotANumber, 0.55, {"correct_answer"}}),
+    CaseName{});
 
 // Each answer: the colour, the title, the sound and the event at once, the card hidden; one
 // second later the record, a clear card area and the next card; the lock lasts two seconds.
-TEST_F(GameVCTest, AnswerFeedbackThenTheNextCard) {
-    struct Case {
-        double z;
-        const char* title;
-        std::shared_ptr<UIColor> colour;
-        const char* sound;
-        const char* event;
-        bool correct;
-    };
-    for (const Case& c :
-         {Case{1, "CORRECT!", UIColor::systemGreen(), "Correct", "correct_answer", true},
-          Case{-1, "PASS", UIColor::systemOrange(), "WrongOrNext", "pass_answer", false}}) {
-        SCOPED_TRACE(c.title);
-        SetUp();
-        GameVC::setRandomSource([](size_t) { return size_t{0}; });
-        auto game = roundAtFirstCard(60, {"Dog", "Owl"});
-        EXPECT_EQ(game->selectedQuestion, "Dog");
-        advance(1);
-        const double tiltAt = now() + 0.01;
-        tilt(c.z, 0.5);
-        EXPECT_EQ(eventTimes(c.event), std::vector<double>{tiltAt});
-        EXPECT_EQ(soundsIn(c.sound, tiltAt, tiltAt + 0.01), 1);
-        EXPECT_EQ(game->lblMainTitle->text(), c.title);
-        EXPECT_FALSE(game->lblMainTitle->isHidden());
-        EXPECT_TRUE(sameColour(game->viewMain->backgroundColor(), c.colour));
-        EXPECT_TRUE(sameColour(game->lblMainTitle->textColor(), c.colour));
-        EXPECT_TRUE(game->viewWordView->isHidden());
-        EXPECT_TRUE(game->imgWord->isHidden());
-        EXPECT_TRUE(game->arrAllQuestions.empty());
+struct AnswerCase {
+    const char* name;
+    double z;
+    const char* title;
+    std::shared_ptr<UIColor> (*colour)();
+    const char* sound;
+    const char* event;
+    bool correct;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+};
 
-        tilt(0, 0.52);  // 1.01 s after the tilt
-        EXPECT_EQ(answers(*game), (std::vector<std::pair<std::string, bool>>{{"Dog", c.correct}}));
-        EXPECT_TRUE(game->lblMainTitle->isHidden());
-        EXPECT_TRUE(sameColour(game->viewMain->backgroundColor(), UIColor::clear()));
-        EXPECT_FALSE(game->imgWord->isHidden());
-        EXPECT_FALSE(game->viewWordView->isHidden());
-        EXPECT_EQ(game->lblWord->text(), "Owl");
-        EXPECT_TRUE(game->stopMotionSensorOnGameOver);
-        advance(1);
-        EXPECT_FALSE(game->stopMotionSensorOnGameOver);
-        TearDown();
-    }
+class AnswerFeedbackTest : public GameVCTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerFeedbackTest, ThenTheNextCard) {
+    const AnswerCase& c = GetParam();
+    GameVC::setRandomSource([](size_t) { return size_t{0}; });
+    auto game = roundAtFirstCard(60, {"Dog", "Owl"});
+    EXPECT_EQ(game->selectedQuestion, "Dog");
+    advance(1);
+    const double tiltAt = now() + 0.01;
+    tilt(c.z, 0.5);
+    EXPECT_EQ(eventTimes(c.event), std::vector<double>{tiltAt});
+    EXPECT_EQ(soundsIn(c.sound, tiltAt, tiltAt + 0.01), 1);
+    EXPECT_EQ(game->lblMainTitle->text(), c.title);
+    EXPECT_FALSE(game->lblMainTitle->isHidden());
+    EXPECT_TRUE(sameColour(game->viewMain->backgroundColor(), c.colour()));
+    EXPECT_TRUE(sameColour(game->lblMainTitle->textColor(), c.colour()));
+    EXPECT_TRUE(game->viewWordView->isHidden());
+    EXPECT_TRUE(game->imgWord->isHidden());
+    EXPECT_TRUE(game->arrAllQuestions.empty());
+
+    tilt(0, 0.52);  // 1.01 s after the tilt
+    EXPECT_EQ(answers(*game), (std::vector<std::pair<std::string, bool>>{{"Dog", c.correct}}));
+    EXPECT_TRUE(game->lblMainTitle->isHidden());
+    EXPECT_TRUE(sameColour(game->viewMain->backgroundColor(), UIColor::clear()));
+    EXPECT_FALSE(game->imgWord->isHidden());
+    EXPECT_FALSE(game->viewWordView->isHidden());
+    EXPECT_EQ(game->lblWord->text(), "Owl");
+    EXPECT_TRUE(game->stopMotionSensorOnGameOver);
+    advance(1);
+    EXPECT_FALSE(game->stopMotionSensorOnGameOver);
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnswerFeedbackTest,
+                         ::testing::Values(AnswerCase{"Guessed", 1, "CORRECT!",
+                                                      &UIColor::systemGreen, "Correct",
+                                                      "correct_answer", true},
+                                           AnswerCase{"Passed", -1, "PASS", &UIColor::systemOrange,
+                                                      "WrongOrNext", "pass_answer", false}),
+                         CaseName{});
 
 // Held screen down through the countdown: nothing until the first clock tick, then one answer
 // at its first sample, and no more for as long as the device stays down.
@@ -571,30 +594,47 @@ TEST_F(GameVCTest, TiltKeysLineOnlyWithoutASensor) {
 
 // Pictures for review of every state a room sees, on the smallest phone, a phone with a notch
 // and a tablet.
-TEST_F(GameVCTest, Screenshots) {
-    for (const char* device : {"se", "phone", "tablet"}) {
-        TearDown();
-        deviceProfile = device;
-        SetUp();
-        GameVC::setRandomSource([](size_t) { return size_t{0}; });
-        const std::string prefix = std::string("round-") + device + "-";
-        auto game = presentRound(60, category({"Birthday Cake", "Penguin", "Hot Dog", "Globe"}));
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "1-prompt.png")));
-        tap(*game->lblTapToContinue);
-        advance(1);
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "2-get-ready.png")));
-        advance(5);
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "3-card.png")));
-        tilt(1, 0.5);
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "4-correct.png")));
-        tilt(0, 2.5);
-        tilt(-1, 0.5);
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "5-pass.png")));
-        tilt(0, 55.6);  // just past the time-out
-        EXPECT_EQ(game->lblMainTitle->text(), "TIME\u2019S UP!");
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "6-times-up.png")));
-        advance(5);
-        EXPECT_TRUE(shownResults());
-        EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "7-results.png")));
+struct ScreenshotDevice {
+    const char* name;
+    const char* device;
+    friend void PrintTo(const ScreenshotDevice& c, std::ostream* os) { *os << c.name; }
+};
+
+class RoundScreenshotTest : public GameVCTest,
+                            public ::testing::WithParamInterface<ScreenshotDevice> {
+protected:
+    void SetUp() override {
+        deviceProfile = GetParam().device;
+        GameVCTest::SetUp();
     }
+};
+
+TEST_P(RoundScreenshotTest, EveryState) {
+    const char* device = GetParam().device;
+    GameVC::setRandomSource([](size_t) { return size_t{0}; });
+    const std::string prefix = std::string("round-") + device + "-";
+    auto game = presentRound(60, category({"Birthday Cake", "Penguin", "Hot Dog", "Globe"}));
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "1-prompt.png")));
+    tap(*game->lblTapToContinue);
+    advance(1);
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "2-get-ready.png")));
+    advance(5);
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "3-card.png")));
+    tilt(1, 0.5);
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "4-correct.png")));
+    tilt(0, 2.5);
+    tilt(-1, 0.5);
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "5-pass.png")));
+    tilt(0, 55.6);  // just past the time-out
+    EXPECT_EQ(game->lblMainTitle->text(), "TIME\u2019S UP!");
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "6-times-up.png")));
+    advance(5);
+    EXPECT_TRUE(shownResults());
+    EXPECT_TRUE(app->writeScreenshot(testOutputPath(prefix + "7-results.png")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, RoundScreenshotTest,
+                         ::testing::Values(ScreenshotDevice{"SmallestPhone", "se"},
+                                           ScreenshotDevice{"PhoneWithANotch", "phone"},
+                                           ScreenshotDevice{"Tablet", "tablet"}),
+                         CaseName{});

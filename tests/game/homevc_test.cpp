@@ -30,6 +30,7 @@
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
 #include "support/AtHome.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"

@@ -19,6 +19,7 @@
 #include "services/LocalSettings.h"
 #include "support/AppHarness.h"
 #include "support/AtHome.h"
+#include "support/Printers.h"
 #include "uikit/InterfaceFile.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIImageView.h"

@@ -15,6 +15,7 @@
 #include "hosted/HostedTestSupport.h"
 #include "hosted/RemoteConfig.h"
 #include "hosted/TestHttpServer.h"
+#include "support/Printers.h"
 
 // The sanitizer's own count of live heap bytes; absent from a build without it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));

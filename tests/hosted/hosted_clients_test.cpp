@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/Bundle.h"
@@ -16,6 +18,7 @@
 #include "hosted/HttpClient.h"
 #include "hosted/RemoteConfig.h"
 #include "hosted/TestHttpServer.h"
+#include "support/Printers.h"
 
 namespace {
 
@@ -40,7 +43,26 @@ TestHttpServer::Response hostReply(const TestHttpServer::Request& r) {
 
 }  // namespace
 
-class HostedClientsTest : public HostedTest {};
+class HostedClientsTest : public HostedTest {
+protected:
+    struct FetchAnswer {
+        int calls = 0;
+        RemoteConfigFetchStatus status = RemoteConfigFetchStatus::noFetchYet;
+        std::optional<HostedError> error;
+    };
+    // A fetch with no expiry, waited for; null when no answer came in time.
+    static std::shared_ptr<const FetchAnswer> fetchNow(RemoteConfig& rc) {
+        auto answer = std::make_shared<FetchAnswer>();
+        rc.fetch(0, [answer](RemoteConfigFetchStatus status, std::optional<HostedError> e) {
+            ++answer->calls;
+            answer->status = status;
+            answer->error = std::move(e);
+        });
+        if (!waitFor([&] { return answer->calls > 0; })) return nullptr;
+        EXPECT_EQ(answer->calls, 1);
+        return answer;
+    }
+};
 
 TEST_F(HostedClientsTest, OfflineBundleFolderServesTheBrandingDocument) {
     ASSERT_TRUE(HostedServices::configure());
@@ -139,15 +161,10 @@ TEST_F(HostedClientsTest, FetchedValuesReadOnlyAfterActivation) {
     EXPECT_FALSE(rc.configValue("show_branding_image").boolValue());
     EXPECT_EQ(rc.configValue("count").source(), RemoteConfigValue::Source::staticValue);
 
-    int fetches = 0;
-    std::optional<HostedError> fetchError;
-    rc.fetch(0, [&](RemoteConfigFetchStatus status, std::optional<HostedError> e) {
-        ++fetches;
-        fetchError = e;
-        EXPECT_EQ(status, RemoteConfigFetchStatus::success);
-    });
-    ASSERT_TRUE(waitFor([&] { return fetches == 1; }));
-    ASSERT_FALSE(fetchError) << fetchError->localizedDescription();
+    auto fetched = fetchNow(rc);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->status, RemoteConfigFetchStatus::success);
+    ASSERT_FALSE(fetched->error) << fetched->error->localizedDescription();
     EXPECT_FALSE(rc.configValue("show_branding_image").boolValue()) << "fetched, not yet active";
     EXPECT_EQ(rc.configValue("show_branding_image").source(),
               RemoteConfigValue::Source::defaultValue);
@@ -162,6 +179,7 @@ TEST_F(HostedClientsTest, FetchedValuesReadOnlyAfterActivation) {
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 
     // Within the expiry the last fetch stands; with none, the host is asked again.
+    int fetches = 1;
     rc.fetch(3600, [&](RemoteConfigFetchStatus, std::optional<HostedError>) { ++fetches; });
     ASSERT_TRUE(waitFor([&] { return fetches == 2; }));
     EXPECT_EQ(host.requestCount(), 1u);
@@ -188,16 +206,11 @@ TEST_F(HostedClientsTest, FailedFetchKeepsTheValuesInForce) {
                                        host.url() + "/fail", refused, std::string("gopher://x")}) {
         SCOPED_TRACE(address);
         HostedServices::configure(configuration("", address));
-        int calls = 0;
-        std::optional<HostedError> error;
-        rc.fetch(0, [&](RemoteConfigFetchStatus status, std::optional<HostedError> e) {
-            ++calls;
-            error = e;
-            EXPECT_EQ(status, RemoteConfigFetchStatus::failure);
-        });
-        ASSERT_TRUE(waitFor([&] { return calls == 1; }));
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->domain, "RemoteConfig");
+        auto fetched = fetchNow(rc);
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->status, RemoteConfigFetchStatus::failure);
+        ASSERT_TRUE(fetched->error);
+        EXPECT_EQ(fetched->error->domain, "RemoteConfig");
         rc.activate(nullptr);
         EXPECT_TRUE(rc.configValue("show_branding_image").boolValue());
     }

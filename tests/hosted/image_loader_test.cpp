@@ -14,6 +14,7 @@
 #include "hosted/HostedConfiguration.h"
 #include "hosted/ImageDiskCache.h"
 #include "hosted/ImageLoader.h"
+#include "support/Printers.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 
@@ -95,6 +96,20 @@ protected:
         RunLoop::main().runUntil([] { return false; }, 0.1);
     }
 
+    // A host that answers every request with the test picture.
+    static std::unique_ptr<TestHttpServer> pictureHost() {
+        return std::make_unique<TestHttpServer>(
+            [png = fixture("picture.png")](const TestHttpServer::Request&) {
+                return TestHttpServer::Response{200, png};
+            });
+    }
+    // The test picture, written to a fresh folder under the name.
+    static std::string pictureFile(const std::string& name) {
+        const std::string file = freshFolder("files") + "/" + name;
+        EXPECT_TRUE(FileSystem::writeFileAtomically(file, fixture("picture.png")));
+        return file;
+    }
+
     std::string cacheFolder;
 };
 
@@ -148,18 +163,14 @@ TEST(ImageDecoderTest, RefusesWhatIsNoPictureOrTooLargeBeforeDecoding) {
 }
 
 TEST_F(ImageLoaderTest, LoadsFromAHostAFileAndTheBundleIntoTheView) {
-    const std::string png = fixture("picture.png");
-    TestHttpServer server([&](const TestHttpServer::Request&) {
-        return TestHttpServer::Response{200, png};
-    });
-    const std::string file = freshFolder("files") + "/banner@2x.png";
-    ASSERT_TRUE(FileSystem::writeFileAtomically(file, png));
+    auto server = pictureHost();
+    const std::string file = pictureFile("banner@2x.png");
     struct Case {
         std::string link;
         CGSize size;  // points
     };
     const Case cases[] = {
-        {server.url() + "/banner.png", {6, 4}},
+        {server->url() + "/banner.png", {6, 4}},
         {HostedConfiguration::fileURL(file), {3, 2}},  // @2x in the name
         {"bundle:hosted/offline/branding-banner.png", {}},
     };
@@ -392,19 +403,15 @@ TEST_F(ImageLoaderTest, TheDiskCacheKeepsToItsBudgetAndAgeLimit) {
 namespace {
 
 TEST_F(ImageLoaderTest, LocalLinksAreTakenOnlyWhileTheDocumentsAreLocalToo) {
-    const std::string png = fixture("picture.png");
-    TestHttpServer server([&](const TestHttpServer::Request&) {
-        return TestHttpServer::Response{200, png};
-    });
-    const std::string file = freshFolder("files") + "/banner.png";
-    ASSERT_TRUE(FileSystem::writeFileAtomically(file, png));
+    auto server = pictureHost();
+    const std::string file = pictureFile("banner.png");
     struct Case {
         const char* name;
         std::string database;
         bool localAllowed;
     };
     const Case cases[] = {
-        {"documents from a host", server.url() + "/db", false},
+        {"documents from a host", server->url() + "/db", false},
         {"documents from a folder", HostedConfiguration::fileURL(freshFolder("db")), true},
     };
     for (const auto& c : cases) {
@@ -422,7 +429,7 @@ TEST_F(ImageLoaderTest, LocalLinksAreTakenOnlyWhileTheDocumentsAreLocalToo) {
             EXPECT_EQ(Console::lines().size(), c.localAllowed ? 0u : 1u);
         }
         LoadRecord fromHost;
-        loader->loadImage(URL::fromString(server.url() + "/banner.png"), fromHost.completion());
+        loader->loadImage(URL::fromString(server->url() + "/banner.png"), fromHost.completion());
         settle({&fromHost});
         EXPECT_TRUE(fromHost.image);
     }

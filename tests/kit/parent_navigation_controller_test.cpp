@@ -7,6 +7,7 @@
 #include "kit/AppColors.h"
 #include "kit/ParentNavigationController.h"
 #include "kit/ParentViewController.h"
+#include "support/Printers.h"
 #include "uikit/InterfaceFile.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIColor.h"
@@ -27,7 +28,7 @@ VM_REGISTER_CLASS(TallNavigationBar, UINavigationBar) {}
 TEST(ParentNavigationControllerTest, AnEmptyStackAnswersTheDefaults) {
     auto navigation = std::make_shared<ParentNavigationController>();
     EXPECT_FALSE(navigation->prefersStatusBarHidden());
-    EXPECT_EQ(static_cast<int>(navigation->preferredStatusBarStyle()), 0);
+    EXPECT_EQ(navigation->preferredStatusBarStyle(), UIStatusBarStyle::defaultStyle);
 }
 
 TEST(ParentNavigationControllerTest, TheTopScreenAnswersTheStatusBar) {
@@ -38,13 +39,13 @@ TEST(ParentNavigationControllerTest, TheTopScreenAnswersTheStatusBar) {
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(static_cast<int>(navigation->preferredStatusBarStyle()), 3);
+    EXPECT_EQ(navigation->preferredStatusBarStyle(), UIStatusBarStyle::darkContent);
     EXPECT_FALSE(navigation->prefersStatusBarHidden());
 
     NotificationCenter::defaultCenter().post("handleAppTheme", nullptr,
                                              AnyMap{{"is_dark_mode", true}});
-    EXPECT_EQ(static_cast<int>(navigation->preferredStatusBarStyle()), 1);
-    EXPECT_EQ(static_cast<int>(window->statusBarStyle()), 1);
+    EXPECT_EQ(navigation->preferredStatusBarStyle(), UIStatusBarStyle::lightContent);
+    EXPECT_EQ(window->statusBarStyle(), UIStatusBarStyle::lightContent);
     window->setRootViewController(nullptr);
 }
 

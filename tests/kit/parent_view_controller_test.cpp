@@ -13,6 +13,7 @@
 #include "kit/ParentViewController.h"
 #include "kit/RQKeyboardManager.h"
 #include "services/LocalSettings.h"
+#include "support/Printers.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIColor.h"
@@ -84,16 +85,17 @@ TEST_F(ParentViewControllerTest, EveryAppearanceAnswersDarkContentWithAnEmptyBac
     UITextField::appearance().keyboardAppearance = UIKeyboardAppearance::dark;
     show(std::make_shared<UINavigationController>(screen));
 
-    EXPECT_EQ(static_cast<int>(screen->preferredStatusBarStyle()), 3);
+    EXPECT_EQ(screen->preferredStatusBarStyle(), UIStatusBarStyle::darkContent);
     EXPECT_FALSE(screen->prefersStatusBarHidden());
-    EXPECT_EQ(static_cast<int>(window->statusBarStyle()), 3);  // through the navigation controller
+    EXPECT_EQ(window->statusBarStyle(),
+              UIStatusBarStyle::darkContent);  // through the navigation controller
     auto back = screen->navigationItem()->backBarButtonItem();
     ASSERT_TRUE(back);
     EXPECT_EQ(back->title, std::optional<std::string>(""));
     EXPECT_EQ(back->style, UIBarButtonItemStyle::plain);
     EXPECT_TRUE(back->target.expired());
     ASSERT_TRUE(UITextField::appearance().keyboardAppearance);
-    EXPECT_EQ(static_cast<int>(*UITextField::appearance().keyboardAppearance), 2);
+    EXPECT_EQ(*UITextField::appearance().keyboardAppearance, UIKeyboardAppearance::light);
     EXPECT_EQ(RQKeyboardManager::shared().delegate.lock().get(),
               static_cast<RQKeyboardManagerDelegate*>(screen.get()));
 }
@@ -117,13 +119,13 @@ TEST_F(ParentViewControllerTest, ATraitChangeReachesEveryAppearedScreenOncePerAp
     EXPECT_GE(posts, 1);
     EXPECT_EQ(first->themeHandled, 2 * posts);
     EXPECT_EQ(second->themeHandled, posts);
-    EXPECT_EQ(static_cast<int>(first->preferredStatusBarStyle()), 1);
-    EXPECT_EQ(static_cast<int>(second->preferredStatusBarStyle()), 1);
+    EXPECT_EQ(first->preferredStatusBarStyle(), UIStatusBarStyle::lightContent);
+    EXPECT_EQ(second->preferredStatusBarStyle(), UIStatusBarStyle::lightContent);
     EXPECT_EQ(UserDefaults::standard().objectForKey(LocalSettingsKeys::isDarkModeOnDevice),
               Any(true));
 
     window->setAppearance(UIUserInterfaceStyle::light);
-    EXPECT_EQ(static_cast<int>(first->preferredStatusBarStyle()), 3);
+    EXPECT_EQ(first->preferredStatusBarStyle(), UIStatusBarStyle::darkContent);
     EXPECT_EQ(UserDefaults::standard().objectForKey(LocalSettingsKeys::isDarkModeOnDevice),
               Any(false));
 }
@@ -242,7 +244,7 @@ TEST_F(ParentViewControllerTest, TheLeftBarButtonReachesTheMostDerivedOverride) 
     auto item = plain->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->title, std::optional<std::string>("Close"));
-    EXPECT_EQ(static_cast<int>(item->style), 2);
+    EXPECT_EQ(item->style, UIBarButtonItemStyle::done);
     EXPECT_EQ(item->action, "leftBarButtonClickedWithSender:");
     EXPECT_TRUE(item->performAction());  // the base body runs and does nothing
 

@@ -8,6 +8,7 @@
 #include "backend/headless/HeadlessBackend.h"
 #include "messageui/MFMailComposeViewController.h"
 #include "support/AppHarness.h"
+#include "support/Printers.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIWindow.h"
 
@@ -64,10 +65,8 @@ class ComposerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = std::make_unique<AppHarness>();
-        app->set("isAllSetup", true);
         app->mail(true);
-        app->launch();
-        app->wait(1);
+        launchAtHome(*app);
     }
     std::shared_ptr<MFMailComposeViewController> present(const std::string& body = "Hello") {
         auto composer = std::make_shared<MFMailComposeViewController>();

@@ -23,6 +23,7 @@
 #include "support/AppHarness.h"
 #include "support/AtHome.h"
 #include "support/ConsoleText.h"
+#include "support/Printers.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIColor.h"

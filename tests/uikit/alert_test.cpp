@@ -9,6 +9,7 @@
 #include "kit/AppColors.h"
 #include "storekit/SKStoreReviewController.h"
 #include "storekit/SKStoreReviewPromptController.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"

@@ -9,6 +9,7 @@
 #include "Finger.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+#include "support/Printers.h"
 #include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIKeyboard.h"
@@ -269,7 +270,6 @@ TEST_F(ControlsTest, TheAppearanceProxyReachesFieldsMadeAfterIt) {
     auto after = std::make_shared<UITextField>();
     EXPECT_EQ(before->keyboardAppearance(), UIKeyboardAppearance::defaultAppearance);
     EXPECT_EQ(after->keyboardAppearance(), UIKeyboardAppearance::light);
-    EXPECT_EQ(static_cast<int>(after->keyboardAppearance()), 2);
 }
 
 TEST_F(ControlsTest, TheSpinnerTurnsOnlyWhileItAnimates) {

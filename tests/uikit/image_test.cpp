@@ -7,6 +7,7 @@
 #include "coregraphics/CGContext.h"
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
+#include "support/Printers.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
@@ -134,7 +135,7 @@ TEST_F(ImageTest, ContentModesPlaceTheImage) {
     };
     for (const auto& c : cases) {
         view->setContentMode(c.mode);
-        EXPECT_EQ(view->imageRect(), c.expected) << static_cast<int>(c.mode);
+        EXPECT_EQ(view->imageRect(), c.expected) << ::testing::PrintToString(c.mode);
     }
     view->setImage(nullptr);
     EXPECT_EQ(view->intrinsicContentSize(),

@@ -7,6 +7,7 @@
 #include "Finger.h"
 #include "foundation/RunLoop.h"
 #include "kit/AppColors.h"
+#include "support/Printers.h"
 #include "uikit/StatusBarView.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
@@ -506,7 +507,7 @@ TEST_F(NavigationTest, StatusBarDrawsInTheStyleItIsGiven) {
     for (auto c :
          {Case{UIStatusBarStyle::defaultStyle, false}, Case{UIStatusBarStyle::darkContent, false},
           Case{UIStatusBarStyle::lightContent, true}}) {
-        SCOPED_TRACE(static_cast<int>(c.style));
+        SCOPED_TRACE(::testing::PrintToString(c.style));
         auto bar = std::make_shared<StatusBarView>();
         bar->setFrame({0, 0, 390, 47});
         bar->setBackgroundColor(UIColor::systemBlue());

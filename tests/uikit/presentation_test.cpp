@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/RunLoop.h"
+#include "support/Printers.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
@@ -84,7 +85,7 @@ TEST_F(PresentationTest, StylesDecideWhetherThePresenterDisappears) {
         if (c.presenterGetsCalls) expected.push_back("root.willDisappear");
         expected.push_back("top.didAppear");
         if (c.presenterGetsCalls) expected.push_back("root.didDisappear");
-        EXPECT_EQ(calls, expected) << static_cast<int>(c.style);
+        EXPECT_EQ(calls, expected) << ::testing::PrintToString(c.style);
         EXPECT_EQ(root->view()->isHidden(), c.presenterGetsCalls) << "only full screen takes the presenter off view";
 
         calls.clear();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/RunLoop.h"
+#include "support/Printers.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIViewAnimation.h"
