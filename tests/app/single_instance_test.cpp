@@ -23,6 +23,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/SingleInstanceChannel.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "support/ConsoleText.h"
 #include "support/Printers.h"
 #include "uikit/UIAlertController.h"

@@ -8,6 +8,7 @@
 #include "backend/headless/HeadlessBackend.h"
 #include "messageui/MFMailComposeViewController.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "support/Printers.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIWindow.h"

@@ -11,14 +11,6 @@
 
 using AppHarness = Driver;
 
-// Launches at home, as a returning player starts the game: onboarding done, the launch's
-// cross-dissolve over. Whatever else must be set before launching is set before this.
-inline void launchAtHome(AppHarness& app) {
-    app.set(LocalSettingsKeys::isAllSetup, true);
-    app.launch();
-    app.wait(1);
-}
-
 // Where a test writes its pictures: <build>/test-output/<name>.
 inline std::string testOutputPath(const std::string& name) {
     std::filesystem::create_directories(VELMORAS_TEST_OUTPUT_DIR);
