@@ -5,6 +5,7 @@
 
 #include "foundation/RunLoop.h"
 #include "uikit/LayoutSolver.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
@@ -256,18 +257,7 @@ void UINavigationController::syncBarItems() {
 
 UIEdgeInsets UINavigationController::windowInsets() const {
     auto window = viewWindow();
-    if (!window) return {};
-    UIEdgeInsets insets = window->safeAreaInsets();
-    // A sheet starts below the status bar; read the style rather than the position, which moves
-    // while the sheet slides in.
-    const UIViewController* root = this;
-    while (auto p = root->parent()) root = p.get();
-    if (root != window->rootViewController().get()) {
-        auto style = root->resolvedPresentationStyle();
-        if (style == UIModalPresentationStyle::pageSheet) insets.top = 0;
-        if (style == UIModalPresentationStyle::formSheet) insets = {};
-    }
-    return insets;
+    return window ? ModalPresenter::of(*window).insetsBehind(*this) : UIEdgeInsets{};
 }
 
 CGFloat UINavigationController::contentInsetTop() const {
@@ -312,16 +302,6 @@ void UINavigationController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     // The top screen's view loads as it is about to appear, after this controller's own.
     installTopView();
-}
-
-bool UINavigationController::prefersStatusBarHidden() const {
-    auto top = topViewController();
-    return top ? top->prefersStatusBarHidden() : false;
-}
-
-UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {
-    auto top = topViewController();
-    return top ? top->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
 std::shared_ptr<UIViewController> UINavigationController::childForStatusBarStyle() const {

@@ -132,16 +132,6 @@ void UITabBarController::viewWillAppear(bool animated) {
     installSelectedView();
 }
 
-bool UITabBarController::prefersStatusBarHidden() const {
-    auto s = selectedViewController();
-    return s ? s->prefersStatusBarHidden() : false;
-}
-
-UIStatusBarStyle UITabBarController::preferredStatusBarStyle() const {
-    auto s = selectedViewController();
-    return s ? s->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
-}
-
 std::shared_ptr<UIViewController> UITabBarController::childForStatusBarStyle() const {
     return selectedViewController();
 }
