@@ -35,16 +35,6 @@ void ParentNavigationController::viewDidLoad() {
     styleNavigationBar();
 }
 
-bool ParentNavigationController::prefersStatusBarHidden() const {
-    auto top = topViewController();
-    return top ? top->prefersStatusBarHidden() : false;
-}
-
-UIStatusBarStyle ParentNavigationController::preferredStatusBarStyle() const {
-    auto top = topViewController();
-    return top ? top->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
-}
-
 void ParentNavigationController::applyNavigationBarTheme(bool dark) {
     (void)dark;
     view()->setBackgroundColor(appBackgroundLight());

@@ -1,6 +1,7 @@
 #pragma once
-// A navigation controller with the app's light bar styling, which lets the screen on top of
-// its stack answer the status-bar questions. Only an interface file makes one; navigation
+// A navigation controller with the app's light bar styling. The screen on top of its stack
+// answers the status-bar questions (not hidden and the default style for an empty stack), as it
+// does for every navigation controller. Only an interface file makes one; navigation
 // controllers made in code are plain UINavigationController objects without this styling.
 
 #include <memory>
@@ -25,9 +26,6 @@ public:
 
     // ---- UIViewController ---------------------------------------------------------------------
     void viewDidLoad() override;
-    // The top screen's answers; not hidden and the default style for an empty stack.
-    bool prefersStatusBarHidden() const override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
 
     void styleNavigationBar();
     // Only the light theme exists: styleNavigationBar() passes dark = false.

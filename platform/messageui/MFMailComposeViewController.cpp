@@ -6,6 +6,7 @@
 #include "backend/Backend.h"
 #include "foundation/RunLoop.h"
 #include "uikit/LayoutSolver.h"
+#include "uikit/OwnerLayoutView.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIColor.h"
@@ -75,20 +76,6 @@ std::string withMailLineEnds(const std::string& text) {
 bool isDark(const std::shared_ptr<UITraitCollection>& traits) {
     return traits && traits->userInterfaceStyle == UIUserInterfaceStyle::dark;
 }
-
-// The sheet's content: it asks its composer to place the rows below the bar.
-class SheetView : public UIView {
-public:
-    explicit SheetView(std::weak_ptr<MFMailComposeViewController> owner)
-        : owner_(std::move(owner)) {}
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (auto o = owner_.lock()) o->layoutSheet(*this);
-    }
-
-private:
-    std::weak_ptr<MFMailComposeViewController> owner_;
-};
 
 std::shared_ptr<UILabel> caption(const std::string& text) {
     auto label = std::make_shared<UILabel>();
@@ -225,7 +212,13 @@ void MFMailComposeViewController::viewDidLoad() {
 void MFMailComposeViewController::buildSheet() {
     sheetScreen_ = viewControllers().empty() ? nullptr : viewControllers().front();
     if (!sheetScreen_) return;
-    auto sheet = std::make_shared<SheetView>(weakSelf<MFMailComposeViewController>());
+    // The sheet's content asks its composer to place the rows below the bar.
+    auto sheet = std::make_shared<OwnerLayoutView>(
+        CGRect{},
+        [weak = weakSelf<MFMailComposeViewController>()](UIView& view) {
+            if (auto o = weak.lock()) o->layoutSheet(view);
+        },
+        OwnerLayoutView::Options{});
     auto me = self<MFMailComposeViewController>();
 
     auto toCaption = caption("To:");

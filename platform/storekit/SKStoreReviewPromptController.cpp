@@ -4,6 +4,7 @@
 
 #include "foundation/Bundle.h"
 #include "uikit/AlertPalette.h"
+#include "uikit/OwnerLayoutView.h"
 #include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -18,24 +19,6 @@ namespace {
 constexpr CGFloat kStarSize = 36;
 const char* const kStarEmpty = "\xE2\x98\x86";   // U+2606
 const char* const kStarFilled = "\xE2\x98\x85";  // U+2605
-
-class PromptView : public UIView {
-public:
-    PromptView(const CGRect& frame, std::weak_ptr<SKStoreReviewPromptController> owner)
-        : UIView(frame), owner_(std::move(owner)) {}
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (auto o = owner_.lock()) o->layoutPrompt();
-    }
-    // The prompt is modal: touches outside the panel go nowhere.
-    void touchesBegan(const UITouchList&, const UIEvent*) override {}
-    void touchesMoved(const UITouchList&, const UIEvent*) override {}
-    void touchesEnded(const UITouchList&, const UIEvent*) override {}
-    void touchesCancelled(const UITouchList&, const UIEvent*) override {}
-
-private:
-    std::weak_ptr<SKStoreReviewPromptController> owner_;
-};
 
 using PromptButton = TapButton;
 
@@ -75,7 +58,13 @@ void SKStoreReviewPromptController::setRating(int stars) {
 
 void SKStoreReviewPromptController::loadView() {
     std::weak_ptr<SKStoreReviewPromptController> weak = weakSelf<SKStoreReviewPromptController>();
-    auto root = std::make_shared<PromptView>(UIScreen::main()->bounds(), weak);
+    // The prompt is modal: touches outside the panel go nowhere.
+    auto root = std::make_shared<OwnerLayoutView>(
+        UIScreen::main()->bounds(),
+        [weak](UIView&) {
+            if (auto p = weak.lock()) p->layoutPrompt();
+        },
+        OwnerLayoutView::Options{.keepsTouches = true});
     setView(root);
     panel_ = std::make_shared<UIView>();
     panel_->layer().setCornerRadius(14);

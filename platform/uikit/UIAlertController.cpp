@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uikit/AlertPalette.h"
+#include "uikit/OwnerLayoutView.h"
 #include "uikit/TapButton.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
@@ -21,25 +22,6 @@ constexpr CGFloat kTextTop = 20;
 constexpr CGFloat kTextBottom = 20;
 constexpr CGFloat kTitleToMessage = 4;
 constexpr CGFloat kScreenMargin = 20;
-
-// The full-window view behind the panel: it lays the panel out and keeps every touch, so the
-// screen below cannot be used while the alert is up.
-class AlertView : public UIView {
-public:
-    AlertView(const CGRect& frame, std::weak_ptr<UIAlertController> owner)
-        : UIView(frame), owner_(std::move(owner)) {}
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (auto o = owner_.lock()) o->layoutAlert();
-    }
-    void touchesBegan(const UITouchList&, const UIEvent*) override {}
-    void touchesMoved(const UITouchList&, const UIEvent*) override {}
-    void touchesEnded(const UITouchList&, const UIEvent*) override {}
-    void touchesCancelled(const UITouchList&, const UIEvent*) override {}
-
-private:
-    std::weak_ptr<UIAlertController> owner_;
-};
 
 // A button of the panel: greys while the finger is on it and reports a tap lifted inside.
 class AlertButton : public TapButton {
@@ -201,8 +183,13 @@ void UIAlertController::traitCollectionDidChange(
 
 void UIAlertController::loadView() {
     auto colours = palette();
-    auto root =
-        std::make_shared<AlertView>(UIScreen::main()->bounds(), weakSelf<UIAlertController>());
+    // The full-window view behind the panel lays the panel out and keeps every touch.
+    auto root = std::make_shared<OwnerLayoutView>(
+        UIScreen::main()->bounds(),
+        [weak = weakSelf<UIAlertController>()](UIView&) {
+            if (auto o = weak.lock()) o->layoutAlert();
+        },
+        OwnerLayoutView::Options{.keepsTouches = true});
     root->setBackgroundColor(colours.dimming);
     setView(root);
     panel_ = std::make_shared<UIView>();

@@ -21,6 +21,7 @@
 #include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "uikit/EventDispatch.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
@@ -275,7 +276,7 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             break;
         case T::keyDown:
             if (e.key == "Escape") {
-                if (window_) window_->dismissTopSheetIfAllowed();
+                if (window_) ModalPresenter::of(*window_).dismissTopSheetIfAllowed();
             } else {
                 EventDispatch::deliverKey(e.key);
             }
@@ -314,22 +315,22 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
     event.timestamp = now;
     if (e.type == T::touchDown) {
         // A window in mid-transition takes no touches, as on the platform.
-        if (window_->isTransitioning()) return;
+        if (ModalPresenter::of(*window_).isTransitioning()) return;
         auto view = window_->hitTest(p, nullptr);
         if (!view) return;
         touch_ = std::make_shared<UITouch>();
         touch_->setView(view);
         touch_->update(UITouchPhase::began, p, now);
         touchView_ = view;
-        window_->trackSheetTouch(UITouchPhase::began, p, now);
+        ModalPresenter::of(*window_).trackSheetTouch(UITouchPhase::began, p, now);
         event.allTouches = {touch_};
         EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::began);
         return;
     }
     auto phase = e.type == T::touchMove ? UITouchPhase::moved : UITouchPhase::ended;
     // A finger dragging a sheet down belongs to the window; the views' touch is called off.
-    auto sheet = window_->trackSheetTouch(phase, p, now);
-    if (sheet == UIWindow::SheetTouch::taken && touch_ && touchView_) {
+    auto sheet = ModalPresenter::of(*window_).trackSheetTouch(phase, p, now);
+    if (sheet == ModalPresenter::SheetTouch::taken && touch_ && touchView_) {
         touch_->update(UITouchPhase::cancelled, p, now);
         event.allTouches = {touch_};
         auto view = touchView_;
@@ -337,7 +338,7 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
         touchView_.reset();
         EventDispatch::deliverTouches(*view, event.allTouches, &event, UITouchPhase::cancelled);
     }
-    if (sheet != UIWindow::SheetTouch::passed) return;
+    if (sheet != ModalPresenter::SheetTouch::passed) return;
     if (!touch_ || !touchView_) return;
     touch_->update(phase, p, now);
     event.allTouches = {touch_};

@@ -5,6 +5,8 @@
 
 #include "foundation/RunLoop.h"
 #include "uikit/LayoutSolver.h"
+#include "uikit/ModalPresenter.h"
+#include "uikit/OwnerLayoutView.h"
 #include "uikit/UINavigationBar.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
@@ -21,22 +23,6 @@ constexpr double kParallax = 0.3;
 double easeInOut(double t) {
     return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
 }
-
-// The navigation controller's own view: it places the bar and the screens whenever it is laid
-// out, so rotations, sheets and bar changes all go through one place.
-class NavigationView : public UIView {
-public:
-    NavigationView(const CGRect& frame, std::weak_ptr<UINavigationController> owner)
-        : UIView(frame), owner_(std::move(owner)) {}
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (auto o = owner_.lock()) o->layoutNavigationView();
-    }
-    void didMoveToWindow() override { setNeedsLayout(); }
-
-private:
-    std::weak_ptr<UINavigationController> owner_;
-};
 }  // namespace
 
 UINavigationController::UINavigationController() : bar_(std::make_shared<UINavigationBar>()) {}
@@ -256,18 +242,7 @@ void UINavigationController::syncBarItems() {
 
 UIEdgeInsets UINavigationController::windowInsets() const {
     auto window = viewWindow();
-    if (!window) return {};
-    UIEdgeInsets insets = window->safeAreaInsets();
-    // A sheet starts below the status bar; read the style rather than the position, which moves
-    // while the sheet slides in.
-    const UIViewController* root = this;
-    while (auto p = root->parent()) root = p.get();
-    if (root != window->rootViewController().get()) {
-        auto style = root->resolvedPresentationStyle();
-        if (style == UIModalPresentationStyle::pageSheet) insets.top = 0;
-        if (style == UIModalPresentationStyle::formSheet) insets = {};
-    }
-    return insets;
+    return window ? ModalPresenter::of(*window).insetsBehind(*this) : UIEdgeInsets{};
 }
 
 CGFloat UINavigationController::contentInsetTop() const {
@@ -303,8 +278,13 @@ void UINavigationController::layoutNavigationView() {
 
 void UINavigationController::loadView() {
     adoptPending();
-    setView(std::make_shared<NavigationView>(UIScreen::main()->bounds(),
-                                             weakSelf<UINavigationController>()));
+    // The bar and the screens are placed whenever the view is laid out.
+    setView(std::make_shared<OwnerLayoutView>(
+        UIScreen::main()->bounds(),
+        [weak = weakSelf<UINavigationController>()](UIView&) {
+            if (auto o = weak.lock()) o->layoutNavigationView();
+        },
+        OwnerLayoutView::Options{.relayoutInWindow = true}));
     view()->addSubview(bar_);
 }
 
@@ -312,16 +292,6 @@ void UINavigationController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     // The top screen's view loads as it is about to appear, after this controller's own.
     installTopView();
-}
-
-bool UINavigationController::prefersStatusBarHidden() const {
-    auto top = topViewController();
-    return top ? top->prefersStatusBarHidden() : false;
-}
-
-UIStatusBarStyle UINavigationController::preferredStatusBarStyle() const {
-    auto top = topViewController();
-    return top ? top->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
 std::shared_ptr<UIViewController> UINavigationController::childForStatusBarStyle() const {

@@ -69,8 +69,6 @@ public:
     // ---- UIViewController -------------------------------------------------------------------
     void loadView() override;
     void viewWillAppear(bool animated) override;
-    bool prefersStatusBarHidden() const override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
     std::shared_ptr<UIViewController> childForStatusBarStyle() const override;
     std::vector<std::shared_ptr<UIViewController>> childrenOnScreen() const override;
 

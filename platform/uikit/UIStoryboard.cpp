@@ -6,8 +6,8 @@
 
 VM_REGISTER_CLASS(UIStoryboard, NSObject) {}
 
-namespace {
-std::shared_ptr<UIViewController> instantiateScene(const InterfaceFile& storyboard, const std::string& identifier) {
+std::shared_ptr<UIViewController> UIStoryboard::instantiateScene(const InterfaceFile& storyboard,
+                                                                 const std::string& identifier) {
     auto scene = storyboard.scene(identifier);
     auto vc = ClassRegistry::create<UIViewController>(scene->ownerClass());
     if (!vc) {
@@ -23,9 +23,9 @@ std::shared_ptr<UIViewController> instantiateScene(const InterfaceFile& storyboa
     vc->setStoryboardScene(scene);
     return vc;
 }
-}  // namespace
 
-std::shared_ptr<UIViewController> UIStoryboard::instantiateViewController(const std::string& withIdentifier) const {
+std::shared_ptr<UIViewController> UIStoryboard::instantiateViewController(
+    const std::string& withIdentifier) const {
     try {
         return instantiateScene(*InterfaceFile::load(name_), withIdentifier);
     } catch (const InterfaceFileError& e) {

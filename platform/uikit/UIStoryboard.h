@@ -6,6 +6,7 @@
 
 #include "foundation/NSObject.h"
 
+class InterfaceFile;
 class UIViewController;
 
 class UIStoryboard : public NSObject {
@@ -17,10 +18,14 @@ public:
     const std::string& name() const { return name_; }
     // A new screen of the scene's class whose view comes from the scene. A missing scene is a
     // fault of the storyboard and stops the program, as on the platform.
-    std::shared_ptr<UIViewController> instantiateViewController(const std::string& withIdentifier) const;
+    std::shared_ptr<UIViewController> instantiateViewController(
+        const std::string& withIdentifier) const;
     // Null when the storyboard names no initial scene.
     std::shared_ptr<UIViewController> instantiateInitialViewController() const;
 
 private:
+    static std::shared_ptr<UIViewController> instantiateScene(const InterfaceFile& storyboard,
+                                                              const std::string& identifier);
+
     std::string name_;
 };

@@ -2,27 +2,12 @@
 
 #include <algorithm>
 
+#include "uikit/OwnerLayoutView.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UITabBar.h"
 #include "uikit/UIWindow.h"
 
 VM_REGISTER_CLASS(UITabBarController, UIViewController) {}
-
-namespace {
-class TabView : public UIView {
-public:
-    TabView(const CGRect& frame, std::weak_ptr<UITabBarController> owner)
-        : UIView(frame), owner_(std::move(owner)) {}
-    void layoutSubviews() override {
-        UIView::layoutSubviews();
-        if (auto o = owner_.lock()) o->layoutTabView();
-    }
-    void didMoveToWindow() override { setNeedsLayout(); }
-
-private:
-    std::weak_ptr<UITabBarController> owner_;
-};
-}  // namespace
 
 UITabBarController::UITabBarController() : tabBar_(std::make_shared<UITabBar>()) {}
 
@@ -123,23 +108,18 @@ void UITabBarController::layoutTabView() {
 }
 
 void UITabBarController::loadView() {
-    setView(std::make_shared<TabView>(UIScreen::main()->bounds(), weakSelf<UITabBarController>()));
+    setView(std::make_shared<OwnerLayoutView>(
+        UIScreen::main()->bounds(),
+        [weak = weakSelf<UITabBarController>()](UIView&) {
+            if (auto o = weak.lock()) o->layoutTabView();
+        },
+        OwnerLayoutView::Options{.relayoutInWindow = true}));
     view()->addSubview(tabBar_);
 }
 
 void UITabBarController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     installSelectedView();
-}
-
-bool UITabBarController::prefersStatusBarHidden() const {
-    auto s = selectedViewController();
-    return s ? s->prefersStatusBarHidden() : false;
-}
-
-UIStatusBarStyle UITabBarController::preferredStatusBarStyle() const {
-    auto s = selectedViewController();
-    return s ? s->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
 std::shared_ptr<UIViewController> UITabBarController::childForStatusBarStyle() const {

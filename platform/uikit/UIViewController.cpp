@@ -5,6 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
 #include "uikit/InterfaceFile.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UINavigationItem.h"
 #include "uikit/UIScreen.h"
@@ -15,14 +16,14 @@ VM_REGISTER_CLASS(UIPresentationController, NSObject) {}
 VM_REGISTER_CLASS(UIPopoverPresentationController, UIPresentationController) {}
 VM_REGISTER_CLASS(UIViewController, UIResponder) {}
 
-namespace {
-[[maybe_unused]] const bool layoutHookInstalled = [] {
+const bool UIViewController::layoutHookInstalled_ = [] {
     UIView::setOwnerLayoutHook([](UIResponder& owner, bool before) {
         if (auto vc = dynamic_cast<UIViewController*>(&owner)) vc->runLayoutHooks(before);
     });
     return true;
 }();
 
+namespace {
 std::function<void(const UIViewController&, const char*)>& lifecycleObserver() {
     static std::function<void(const UIViewController&, const char*)> observer;
     return observer;
@@ -41,7 +42,9 @@ void UIViewController::notifyLifecycle(const char* what) const {
 UIViewController::UIViewController() = default;
 UIViewController::~UIViewController() = default;
 
-void UIViewController::initWithNibName(const std::optional<std::string>& nibName) { nibName_ = nibName; }
+void UIViewController::initWithNibName(const std::optional<std::string>& nibName) {
+    nibName_ = nibName;
+}
 
 std::shared_ptr<UIView> UIViewController::view() {
     if (!view_) {
@@ -75,6 +78,16 @@ void UIViewController::loadView() {
         fatalProgramError(e.what());
     }
     setView(std::make_shared<UIView>(UIScreen::main()->bounds()));
+}
+
+bool UIViewController::prefersStatusBarHidden() const {
+    auto child = childForStatusBarStyle();
+    return child && child->prefersStatusBarHidden();
+}
+
+UIStatusBarStyle UIViewController::preferredStatusBarStyle() const {
+    auto child = childForStatusBarStyle();
+    return child ? child->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
 UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
@@ -146,37 +159,13 @@ std::shared_ptr<UIWindow> UIViewController::viewWindow() const {
     return view_ ? view_->window() : nullptr;
 }
 
-void UIViewController::present(const std::shared_ptr<UIViewController>& viewController, bool animated,
-                               std::function<void()> completion) {
-    if (!viewController) return;
-    // A screen inside a container presents from the container, as the platform does.
-    auto presenter = containerRoot();
-    auto window = presenter->viewWindow();
-    if (!window) {
-        Console::print("Warning: Attempt to present " + viewController->className() + " on " +
-                       className() + " whose view is not in the window hierarchy.");
-        return;
-    }
-    if (presenter->presented_) {
-        Console::print("Warning: Attempt to present " + viewController->className() + " on " +
-                       className() + " which is already presenting " +
-                       presenter->presented_->className() + ".");
-        return;
-    }
-    window->presentController(presenter, viewController, animated, std::move(completion));
+void UIViewController::present(const std::shared_ptr<UIViewController>& viewController,
+                               bool animated, std::function<void()> completion) {
+    ModalPresenter::present(*this, viewController, animated, std::move(completion));
 }
 
 void UIViewController::dismiss(bool animated, std::function<void()> completion) {
-    auto me = containerRoot();
-    auto window = me->viewWindow();
-    if (!window) window = me->presentingViewController() ? me->presentingViewController()->viewWindow() : nullptr;
-    if (me->presented_) {
-        if (window) window->dismissAbove(me, animated, std::move(completion));
-        return;
-    }
-    if (auto presenter = me->presenting_.lock()) {
-        if (window) window->dismissAbove(presenter, animated, std::move(completion));
-    }
+    ModalPresenter::dismiss(*this, animated, std::move(completion));
 }
 
 std::shared_ptr<UIViewController> UIViewController::presentedViewController() const {
@@ -207,18 +196,8 @@ std::shared_ptr<UIPresentationController> UIViewController::presentationControll
     return presentationController_;
 }
 
-UIModalPresentationStyle UIViewController::resolvedPresentationStyle() const { return resolvedStyle_; }
-
-void UIViewController::setPresentationLinks(const std::shared_ptr<UIViewController>& presented,
-                                            const std::shared_ptr<UIViewController>& presenting) {
-    presented_ = presented;
-    if (presented) {
-        presented->presenting_ = presenting ? presenting : self<UIViewController>();
-        presented->presentationController()->presenting = presented->presenting_;
-    }
-}
-
-void UIViewController::propagateTraits(const std::shared_ptr<UITraitCollection>& traits, bool force) {
+void UIViewController::propagateTraits(const std::shared_ptr<UITraitCollection>& traits,
+                                       bool force) {
     auto previous = traits_;
     bool changed = !previous || force || !previous->equals(*traits);
     if (changed) {
@@ -242,7 +221,8 @@ void UIViewController::beginAppearance(bool appearing, bool animated) {
         notifyLifecycle("viewWillAppear");
         viewWillAppear(animated);
     } else {
-        if (appearance_ == Appearance::disappeared || appearance_ == Appearance::disappearing) return;
+        if (appearance_ == Appearance::disappeared || appearance_ == Appearance::disappearing)
+            return;
         appearance_ = Appearance::disappearing;
         appearanceAnimated_ = animated;
         notifyLifecycle("viewWillDisappear");

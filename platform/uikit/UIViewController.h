@@ -47,8 +47,12 @@ public:
 class UIPresentationController : public NSObject {
 public:
     VM_CLASS(UIPresentationController, NSObject)
-    std::shared_ptr<class UIViewController> presentedViewController() const { return presented.lock(); }
-    std::shared_ptr<class UIViewController> presentingViewController() const { return presenting.lock(); }
+    std::shared_ptr<class UIViewController> presentedViewController() const {
+        return presented.lock();
+    }
+    std::shared_ptr<class UIViewController> presentingViewController() const {
+        return presenting.lock();
+    }
     // Held weakly, as the platform does.
     std::weak_ptr<UIAdaptivePresentationControllerDelegate> delegate;
     std::weak_ptr<class UIViewController> presented;
@@ -97,9 +101,11 @@ public:
     virtual void didReceiveMemoryWarning() {}
 
     // ---- what the screen answers the platform ----------------------------------------------
-    virtual bool prefersStatusBarHidden() const { return false; }
-    virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::defaultStyle; }
-    // Containers pass the status-bar question on to a child.
+    // A container passes the status-bar questions on to the child it names (navigation: the
+    // top screen; tabs: the selected one); any other screen answers not hidden and the default
+    // style until it says otherwise.
+    virtual bool prefersStatusBarHidden() const;
+    virtual UIStatusBarStyle preferredStatusBarStyle() const;
     virtual std::shared_ptr<UIViewController> childForStatusBarStyle() const { return nullptr; }
     virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
     // The children that are on screen when this one is (navigation: the top; tab: the selected).
@@ -139,49 +145,45 @@ public:
     // Null until the view first joins the window.
     std::shared_ptr<UITraitCollection> traitCollection() const { return traits_; }
 
-    // ---- for the platform -------------------------------------------------------------------
-    std::shared_ptr<UIResponder> next() const override;
-    // The window this screen's view is in, or null.
-    std::shared_ptr<UIWindow> viewWindow() const;
-    // Sends the traits to this screen and the ones it holds and presents, calling
-    // traitCollectionDidChange where they are new or changed.
-    void propagateTraits(const std::shared_ptr<UITraitCollection>& traits, bool force);
-    // Appearance transitions, forwarded to the children on screen. The calls are balanced:
-    // a screen that is already appeared gets no second viewWillAppear.
+    // ---- appearance transitions (a container calls these on the children it shows) --------
+    // The calls are balanced: a screen that is already appeared gets no second viewWillAppear.
+    // They are forwarded to the children on screen.
     void beginAppearance(bool appearing, bool animated);
     void endAppearance();
     bool isAppeared() const { return appearance_ == Appearance::appeared; }
-    // The outermost container of this screen (itself when it has no parent).
-    std::shared_ptr<UIViewController> containerRoot();
-    // Called by the view around its layout pass.
-    void runLayoutHooks(bool before);
-    // The style this presentation resolves to on the current window (automatic resolved).
-    UIModalPresentationStyle resolvedPresentationStyle() const;
-    // Set by the presentation machinery.
-    void setPresentationLinks(const std::shared_ptr<UIViewController>& presented,
-                              const std::shared_ptr<UIViewController>& presenting);
-    std::shared_ptr<UIView> presentationContainer() const { return container_; }
-    void setPresentationContainer(const std::shared_ptr<UIView>& v) { container_ = v; }
-    // The view that dims what lies behind a sheet, or null.
-    std::shared_ptr<UIView> presentationDimmingView() const { return dimming_; }
-    void setPresentationDimmingView(const std::shared_ptr<UIView>& v) { dimming_ = v; }
-    // How far the presented screen is in place: 0 off screen (or gone), 1 fully shown; it moves
-    // while the screen slides in or out and while a finger drags a sheet.
-    double presentationProgress() const { return progress_; }
-    void setPresentationProgress(double p) { progress_ = p; }
-    void setBeingPresented(bool b) { beingPresented_ = b; }
-    void setBeingDismissed(bool b) { beingDismissed_ = b; }
-    void setResolvedStyle(UIModalPresentationStyle s) { resolvedStyle_ = s; }
-    // A screen made from a storyboard scene loads its view from that scene.
-    void setStoryboardScene(const std::shared_ptr<const class InterfaceFile>& scene) { storyboardScene_ = scene; }
+
+    // ---- UIResponder ------------------------------------------------------------------------
+    std::shared_ptr<UIResponder> next() const override;
+
     // Tests: how many times each life-cycle call ran, by name.
-    static void setLifecycleObserver(std::function<void(const UIViewController&, const char*)> observer);
+    static void setLifecycleObserver(
+        std::function<void(const UIViewController&, const char*)> observer);
 
 protected:
     void notifyLifecycle(const char* what) const;
+    // The window this screen's view is in, or null.
+    std::shared_ptr<UIWindow> viewWindow() const;
 
 private:
+    // The presentation state below is the presenter's to change; a storyboard gives a screen
+    // its scene.
+    friend class ModalPresenter;
+    friend class UIStoryboard;
+
     enum class Appearance { disappeared, appearing, appeared, disappearing };
+    // The outermost container of this screen (itself when it has no parent).
+    std::shared_ptr<UIViewController> containerRoot();
+    // Sends the traits to this screen and the ones it holds and presents, calling
+    // traitCollectionDidChange where they are new or changed.
+    void propagateTraits(const std::shared_ptr<UITraitCollection>& traits, bool force);
+    // Called by the view around its layout pass.
+    void runLayoutHooks(bool before);
+    static const bool layoutHookInstalled_;
+    // A screen made from a storyboard scene loads its view from that scene.
+    void setStoryboardScene(const std::shared_ptr<const class InterfaceFile>& scene) {
+        storyboardScene_ = scene;
+    }
+
     std::optional<std::string> nibName_;
     std::shared_ptr<const class InterfaceFile> storyboardScene_;
     std::shared_ptr<UIView> view_;
@@ -189,16 +191,19 @@ private:
     std::shared_ptr<UINavigationItem> navigationItem_;
     std::weak_ptr<UIViewController> parent_;
     std::vector<std::shared_ptr<UIViewController>> children_;
-    std::shared_ptr<UIViewController> presented_;   // strong: the presenter owns what it shows
+    std::shared_ptr<UIViewController> presented_;  // strong: the presenter owns what it shows
     std::weak_ptr<UIViewController> presenting_;
     std::shared_ptr<UIPresentationController> presentationController_;
-    std::shared_ptr<UIView> container_;             // the presented screen's frame in the window
-    std::shared_ptr<UIView> dimming_;               // behind a sheet, over what presents it
-    double progress_ = 1;                           // see presentationProgress()
+    std::shared_ptr<UIView> container_;  // the presented screen's frame in the window
+    std::shared_ptr<UIView> dimming_;    // behind a sheet, over what presents it
+    // How far the presented screen is in place: 0 off screen (or gone), 1 fully shown; it moves
+    // while the screen slides in or out and while a finger drags a sheet.
+    double progress_ = 1;
     std::shared_ptr<UITraitCollection> traits_;
     Appearance appearance_ = Appearance::disappeared;
     bool appearanceAnimated_ = false;
     bool beingPresented_ = false;
     bool beingDismissed_ = false;
+    // The style the presentation resolved to (automatic resolved).
     UIModalPresentationStyle resolvedStyle_ = UIModalPresentationStyle::fullScreen;
 };

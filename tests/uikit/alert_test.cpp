@@ -10,6 +10,7 @@
 #include "storekit/SKStoreReviewController.h"
 #include "storekit/SKStoreReviewPromptController.h"
 #include "support/Printers.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIButton.h"
@@ -247,7 +248,7 @@ TEST_F(AlertTest, ReviewPromptShowsOnTheTopMostScreenOnceAtATime) {
         std::dynamic_pointer_cast<SKStoreReviewPromptController>(window->topPresentedController());
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->presentingViewController(), sheet);
-    EXPECT_EQ(prompt->resolvedPresentationStyle(), UIModalPresentationStyle::overFullScreen);
+    EXPECT_EQ(ModalPresenter::resolvedStyle(*prompt), UIModalPresentationStyle::overFullScreen);
     EXPECT_EQ(SKStoreReviewController::promptTimes(), (std::vector<double>{shownAt}));
 
     // A second request while it is up is dropped.

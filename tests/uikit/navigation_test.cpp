@@ -8,6 +8,7 @@
 #include "foundation/RunLoop.h"
 #include "kit/AppColors.h"
 #include "support/Printers.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/StatusBarView.h"
 #include "uikit/UIBarButtonItem.h"
 #include "uikit/UIButton.h"
@@ -434,7 +435,7 @@ TEST_F(NavigationTest, SheetBarStartsBelowTheStatusBar) {
     auto sheet = std::make_shared<UINavigationController>(sheetRoot);
     home->present(sheet, false);
     window->layoutIfNeeded();
-    EXPECT_EQ(sheet->resolvedPresentationStyle(), UIModalPresentationStyle::pageSheet);
+    EXPECT_EQ(ModalPresenter::resolvedStyle(*sheet), UIModalPresentationStyle::pageSheet);
     EXPECT_EQ(sheet->navigationBar()->frame().height(), 44);
 
     auto full = std::make_shared<UINavigationController>(std::make_shared<Screen>("Full"));

@@ -8,6 +8,7 @@
 
 #include "foundation/RunLoop.h"
 #include "support/Printers.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UIAlertController.h"
 #include "uikit/UINavigationController.h"
 #include "uikit/UIScreen.h"
@@ -53,6 +54,8 @@ protected:
     }
     void settle() { RunLoop::main().advance(1); }
 
+    ModalPresenter& presenter() const { return ModalPresenter::of(*window); }
+
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<Screen> root;
 };
@@ -69,7 +72,8 @@ TEST_F(PresentationTest, StylesDecideWhetherThePresenterDisappears) {
         {UIModalPresentationStyle::automatic, UIModalPresentationStyle::pageSheet, false},
         {UIModalPresentationStyle::fullScreen, UIModalPresentationStyle::fullScreen, true},
         {UIModalPresentationStyle::overFullScreen, UIModalPresentationStyle::overFullScreen, false},
-        {UIModalPresentationStyle::overCurrentContext, UIModalPresentationStyle::overCurrentContext, false},
+        {UIModalPresentationStyle::overCurrentContext, UIModalPresentationStyle::overCurrentContext,
+         false},
     };
     for (const auto& c : cases) {
         calls.clear();
@@ -80,13 +84,14 @@ TEST_F(PresentationTest, StylesDecideWhetherThePresenterDisappears) {
         EXPECT_FALSE(done) << "the completion waits for the transition";
         settle();
         EXPECT_TRUE(done);
-        EXPECT_EQ(sheet->resolvedPresentationStyle(), c.resolved);
+        EXPECT_EQ(ModalPresenter::resolvedStyle(*sheet), c.resolved);
         std::vector<std::string> expected{"top.willAppear"};
         if (c.presenterGetsCalls) expected.push_back("root.willDisappear");
         expected.push_back("top.didAppear");
         if (c.presenterGetsCalls) expected.push_back("root.didDisappear");
         EXPECT_EQ(calls, expected) << ::testing::PrintToString(c.style);
-        EXPECT_EQ(root->view()->isHidden(), c.presenterGetsCalls) << "only full screen takes the presenter off view";
+        EXPECT_EQ(root->view()->isHidden(), c.presenterGetsCalls)
+            << "only full screen takes the presenter off view";
 
         calls.clear();
         sheet->dismiss(true);
@@ -140,16 +145,16 @@ TEST_F(PresentationTest, ASheetClosesWithEscapeUnlessTheScreenForbidsIt) {
     auto sheet = std::make_shared<Screen>("sheet");
     root->present(sheet, false);
     sheet->isModalInPresentation = true;
-    EXPECT_FALSE(window->dismissTopSheetIfAllowed());
+    EXPECT_FALSE(presenter().dismissTopSheetIfAllowed());
     sheet->isModalInPresentation = false;
-    EXPECT_TRUE(window->dismissTopSheetIfAllowed());
+    EXPECT_TRUE(presenter().dismissTopSheetIfAllowed());
     settle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
 
     auto full = std::make_shared<Screen>("full");
     full->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
     root->present(full, false);
-    EXPECT_FALSE(window->dismissTopSheetIfAllowed()) << "only sheets are swiped away";
+    EXPECT_FALSE(presenter().dismissTopSheetIfAllowed()) << "only sheets are swiped away";
 }
 
 TEST_F(PresentationTest, TraitsComeOnceWithoutPreviousThenOnEveryChange) {
@@ -170,7 +175,7 @@ TEST_F(PresentationTest, InLandscapeOnAPhoneTheDefaultStyleIsFullScreen) {
     window->setOrientation(UIInterfaceOrientation::landscapeRight);
     auto screen = std::make_shared<Screen>("s");
     root->present(screen, false);
-    EXPECT_EQ(screen->resolvedPresentationStyle(), UIModalPresentationStyle::fullScreen);
+    EXPECT_EQ(ModalPresenter::resolvedStyle(*screen), UIModalPresentationStyle::fullScreen);
 }
 
 TEST_F(PresentationTest, ANewRootTakesTheOldChainOutOfTheWindow) {
@@ -179,8 +184,9 @@ TEST_F(PresentationTest, ANewRootTakesTheOldChainOutOfTheWindow) {
     auto next = std::make_shared<Screen>("next");
     calls.clear();
     window->setRootViewController(next);
-    EXPECT_EQ(calls, (std::vector<std::string>{"over.willDisappear", "root.willDisappear", "over.didDisappear",
-                                               "root.didDisappear", "next.willAppear", "next.didAppear"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"over.willDisappear", "root.willDisappear",
+                                               "over.didDisappear", "root.didDisappear",
+                                               "next.willAppear", "next.didAppear"}));
     EXPECT_EQ(over->view()->window(), nullptr);
     EXPECT_EQ(root->view()->window(), nullptr);
     EXPECT_EQ(next->view()->window(), window);
@@ -190,13 +196,16 @@ TEST_F(PresentationTest, ANewRootTakesTheOldChainOutOfTheWindow) {
 TEST_F(PresentationTest, AnAlertLeavesTheStatusBarToTheScreenBelow) {
     struct Dark : Screen {
         Dark() : Screen("dark") {}
-        UIStatusBarStyle preferredStatusBarStyle() const override { return UIStatusBarStyle::lightContent; }
+        UIStatusBarStyle preferredStatusBarStyle() const override {
+            return UIStatusBarStyle::lightContent;
+        }
     };
     auto dark = std::make_shared<Dark>();
     dark->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
     root->present(dark, false);
-    auto alert = std::make_shared<UIAlertController>(std::string("t"), std::string("m"), UIAlertControllerStyle::alert);
+    auto alert = std::make_shared<UIAlertController>(std::string("t"), std::string("m"),
+                                                     UIAlertControllerStyle::alert);
     dark->present(alert, false);
-    EXPECT_EQ(alert->resolvedPresentationStyle(), UIModalPresentationStyle::overFullScreen);
+    EXPECT_EQ(ModalPresenter::resolvedStyle(*alert), UIModalPresentationStyle::overFullScreen);
     EXPECT_EQ(window->statusBarStyle(), UIStatusBarStyle::lightContent);
 }

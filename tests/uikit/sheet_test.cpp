@@ -7,6 +7,7 @@
 
 #include "foundation/RunLoop.h"
 #include "support/Printers.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIViewAnimation.h"
@@ -51,25 +52,27 @@ protected:
     // Where the root's view is seen, in the window.
     CGRect rootSeen() const { return root->view()->frame(); }
     CGRect containerSeen(const UIViewController& vc) const {
-        return vc.presentationContainer()->frame();
+        return ModalPresenter::containerView(vc)->frame();
     }
     double dimming(const UIViewController& vc) const {
-        auto d = vc.presentationDimmingView();
+        auto d = ModalPresenter::dimmingView(vc);
         return d && d->superview() ? d->alpha() : 0;
     }
     // A finger on the sheet, moved down by `dy` over `seconds` in frames, then lifted.
     void dragSheet(double dy, double seconds) {
         CGPoint at{200, 400};
         double t = RunLoop::main().now();
-        window->trackSheetTouch(UITouchPhase::began, at, t);
+        presenter().trackSheetTouch(UITouchPhase::began, at, t);
         const int steps = 20;
         for (int i = 1; i <= steps; ++i) {
             RunLoop::main().advance(seconds / steps);
-            window->trackSheetTouch(UITouchPhase::moved, {at.x, at.y + dy * i / steps},
-                                    RunLoop::main().now());
+            presenter().trackSheetTouch(UITouchPhase::moved, {at.x, at.y + dy * i / steps},
+                                        RunLoop::main().now());
         }
-        window->trackSheetTouch(UITouchPhase::ended, {at.x, at.y + dy}, RunLoop::main().now());
+        presenter().trackSheetTouch(UITouchPhase::ended, {at.x, at.y + dy}, RunLoop::main().now());
     }
+
+    ModalPresenter& presenter() const { return ModalPresenter::of(*window); }
 
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
@@ -112,7 +115,7 @@ TEST_F(SheetTest, APhoneSheetPushesThePresenterBackAndDimsIt) {
     sheet->dismiss(true);
     advance(0.15);
     EXPECT_GT(containerSeen(*sheet).minY(), 57 + 20);
-    EXPECT_EQ(sheet->presentationContainer()->alpha(), 1);
+    EXPECT_EQ(ModalPresenter::containerView(*sheet)->alpha(), 1);
     EXPECT_GT(rootSeen().width(), 358.5);
     advance(1);
     EXPECT_TRUE(root->view()->transform().isIdentity());
@@ -125,10 +128,10 @@ TEST_F(SheetTest, ATabletFormSheetDimsWithoutPushingBack) {
     start(768, 1024);
     auto sheet = presentSheet();
     advance(1);
-    EXPECT_EQ(sheet->resolvedPresentationStyle(), UIModalPresentationStyle::formSheet);
+    EXPECT_EQ(ModalPresenter::resolvedStyle(*sheet), UIModalPresentationStyle::formSheet);
     EXPECT_TRUE(root->view()->transform().isIdentity());
     EXPECT_NEAR(dimming(*sheet), 0.4, 1e-9);
-    EXPECT_EQ(sheet->presentationDimmingView()->frame(), window->bounds());
+    EXPECT_EQ(ModalPresenter::dimmingView(*sheet)->frame(), window->bounds());
 }
 
 TEST_F(SheetTest, ASheetTurnedFullScreenIsNoSheetUntilItTurnsBack) {
@@ -137,8 +140,8 @@ TEST_F(SheetTest, ASheetTurnedFullScreenIsNoSheetUntilItTurnsBack) {
     advance(1);
     window->setOrientation(UIInterfaceOrientation::landscapeRight);
     advance(0);
-    EXPECT_FALSE(window->topSheet());
-    EXPECT_FALSE(window->dismissTopSheetIfAllowed());
+    EXPECT_FALSE(presenter().topSheet());
+    EXPECT_FALSE(presenter().dismissTopSheetIfAllowed());
     EXPECT_EQ(dimming(*sheet), 0);
     EXPECT_TRUE(root->view()->transform().isIdentity());
     dragSheet(300, 0.3);
@@ -147,7 +150,7 @@ TEST_F(SheetTest, ASheetTurnedFullScreenIsNoSheetUntilItTurnsBack) {
 
     window->setOrientation(UIInterfaceOrientation::portrait);
     advance(0);
-    EXPECT_EQ(window->topSheet(), sheet);
+    EXPECT_EQ(presenter().topSheet(), sheet);
     EXPECT_NEAR(dimming(*sheet), 0.4, 1e-9);
 }
 
@@ -171,15 +174,15 @@ TEST_F(SheetTest, ADragFollowsTheFingerAndClosesOnlyPastTheThresholdOrOnAFlick) 
         advance(1);
 
         CGPoint at{200, 400};
-        window->trackSheetTouch(UITouchPhase::began, at, RunLoop::main().now());
-        EXPECT_EQ(
-            window->trackSheetTouch(UITouchPhase::moved, {at.x, at.y + 4}, RunLoop::main().now()),
-            UIWindow::SheetTouch::passed)
+        presenter().trackSheetTouch(UITouchPhase::began, at, RunLoop::main().now());
+        EXPECT_EQ(presenter().trackSheetTouch(UITouchPhase::moved, {at.x, at.y + 4},
+                                              RunLoop::main().now()),
+                  ModalPresenter::SheetTouch::passed)
             << "a small movement is still the views' touch";
         RunLoop::main().advance(0.3);
-        EXPECT_EQ(
-            window->trackSheetTouch(UITouchPhase::moved, {at.x, at.y + 60}, RunLoop::main().now()),
-            UIWindow::SheetTouch::taken);
+        EXPECT_EQ(presenter().trackSheetTouch(UITouchPhase::moved, {at.x, at.y + 60},
+                                              RunLoop::main().now()),
+                  ModalPresenter::SheetTouch::taken);
         window->layoutIfNeeded();
         double top = containerSeen(*sheet).minY();
         if (c.allowed) {
@@ -189,7 +192,7 @@ TEST_F(SheetTest, ADragFollowsTheFingerAndClosesOnlyPastTheThresholdOrOnAFlick) 
             EXPECT_LT(top, 57 + 60) << "a sheet that may not close gives less";
         }
         RunLoop::main().advance(0.1);
-        window->trackSheetTouch(UITouchPhase::ended, {at.x, at.y + 60}, RunLoop::main().now());
+        presenter().trackSheetTouch(UITouchPhase::ended, {at.x, at.y + 60}, RunLoop::main().now());
         advance(1);
         EXPECT_NEAR(containerSeen(*sheet).minY(), 57, 0.5) << "springs back";
 

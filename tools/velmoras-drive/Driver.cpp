@@ -1,4 +1,13 @@
 #include "Driver.h"
+// Sections, in order:
+//   set-up: a temporary home for the settings and data, the application started headless
+//   before launch: settings, remote values, banner documents and mail set for the next launch
+//   launch and time: starting the application, the manual clock moved on
+//   input: a finger (touch, tap, press, drag), the tilt, the keys
+//   the application's state: resigning, becoming active, light or dark
+//   reading the screen: screenshots, the screens, the views a script names, the dump
+//   scripts: one command a line, run in order
+//   the command line: the options, the script read from a file or the standard input
 
 #include <unistd.h>
 
@@ -31,6 +40,8 @@
 #include "uikit/UIWindow.h"
 
 namespace fs = std::filesystem;
+
+// ---- set-up -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -96,6 +107,8 @@ void Driver::requireNotLaunched(const char* command) const {
     if (launched_) throw DriverError(std::string(command) + " must come before launch");
 }
 
+// ---- before launch ------------------------------------------------------------------------------
+
 void Driver::set(const std::string& key, const Any& value) {
     requireNotLaunched("set");
     UserDefaults::standard().setValue(value, key);
@@ -116,6 +129,8 @@ void Driver::mail(bool available) {
     backend().mailProgram = available;
 }
 
+// ---- launch and time ----------------------------------------------------------------------------
+
 void Driver::launch(const std::optional<std::string>& shortcut) {
     requireNotLaunched("launch");
     LaunchOptions o;
@@ -135,6 +150,8 @@ void Driver::wait(double seconds) {
     if (auto app = application(); app && app->keyWindow()) DriverWeb::settle(*app->keyWindow(), screens());
     RunLoop::main().advance(seconds);
 }
+
+// ---- input --------------------------------------------------------------------------------------
 
 void Driver::touchAt(double x, double y, double holdSeconds) {
     auto app = application();
@@ -230,6 +247,8 @@ void Driver::key(const std::string& name, std::optional<double> seconds) {
     RunLoop::main().runUntilIdle();
 }
 
+// ---- the application's state --------------------------------------------------------------------
+
 void Driver::resign() {
     requireLaunched("resign");
     application()->handleEvent({BackendEvent::Type::focusLost});
@@ -247,6 +266,8 @@ void Driver::appearance(const std::string& mode) {
     application()->setAppearance(styleNamed(mode));
     RunLoop::main().runUntilIdle();
 }
+
+// ---- reading the screen -------------------------------------------------------------------------
 
 void Driver::shot(const std::string& path) {
     requireLaunched("shot");
@@ -322,6 +343,8 @@ Any Driver::dump() const {
     }
     return Any(out);
 }
+
+// ---- scripts ------------------------------------------------------------------------------------
 
 void Driver::runScript(const std::string& text) {
     std::string error;
@@ -418,6 +441,8 @@ void Driver::runScript(const std::string& text) {
         }
     }
 }
+
+// ---- the command line ---------------------------------------------------------------------------
 
 int driverMain(int argc, char** argv) {
     DriverOptions options;

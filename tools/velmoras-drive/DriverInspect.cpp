@@ -1,4 +1,10 @@
 #include "DriverInspect.h"
+// Sections, in order:
+//   the screens: the chain in the window, the screen a person sees, whether a view shows
+//   helpers: the view tree walked, a screen's outermost view, names with an index, colours
+//   targets: the view a script names (a row or item, a tag, an outlet, a text)
+//   the dump: screens, the top screen, an alert, the bars, the views, the mail composer
+//   records: the mail sent, the review prompts shown, the device names
 
 #include <functional>
 
@@ -7,6 +13,7 @@
 #include "messageui/MFMailComposeViewController.h"
 #include "storekit/SKStoreReviewController.h"
 #include "uikit/AnimationView.h"
+#include "uikit/ModalPresenter.h"
 #include "uikit/OutletName.h"
 #include "uikit/UIActivityIndicatorView.h"
 #include "uikit/UIAlertController.h"
@@ -24,12 +31,10 @@
 
 namespace DriverInspect {
 
+// ---- the screens --------------------------------------------------------------------------------
+
 std::vector<std::shared_ptr<UIViewController>> screens(UIWindow& window) {
-    std::vector<std::shared_ptr<UIViewController>> out;
-    for (auto vc = window.rootViewController(); vc; vc = vc->presentedViewController()) {
-        out.push_back(vc->containerRoot());
-    }
-    return out;
+    return ModalPresenter::of(window).screens();
 }
 
 std::shared_ptr<UIViewController> visibleScreen(const std::shared_ptr<UIViewController>& screen) {
@@ -69,6 +74,8 @@ std::optional<std::string> visibleText(const UIView& view) {
     return DriverLists::textOf(view);
 }
 
+// ---- helpers ------------------------------------------------------------------------------------
+
 namespace {
 
 // Views in tree order, with their screen.
@@ -79,7 +86,7 @@ void walk(const std::shared_ptr<UIView>& view,
 }
 
 std::shared_ptr<UIView> viewOfScreen(const std::shared_ptr<UIViewController>& screen) {
-    if (auto c = screen->presentationContainer()) return c;
+    if (auto c = ModalPresenter::containerView(*screen)) return c;
     return screen->isViewLoaded() ? screen->view() : nullptr;
 }
 
@@ -98,6 +105,8 @@ std::string colourText(const std::shared_ptr<UIColor>& c) {
 }
 
 }  // namespace
+
+// ---- targets ------------------------------------------------------------------------------------
 
 std::shared_ptr<UIView> findTarget(UIWindow& window,
                                    const std::vector<std::shared_ptr<UIViewController>>& all,
@@ -119,7 +128,8 @@ std::shared_ptr<UIView> findTarget(UIWindow& window,
         walk(root, [&](const std::shared_ptr<UIView>& v) {
             if (found || !isVisible(*v, window)) return;
             if (tag) {
-                if (std::dynamic_pointer_cast<UIControl>(v) && v->tag() == static_cast<int>(*tag)) found = v;
+                if (std::dynamic_pointer_cast<UIControl>(v) && v->tag() == static_cast<int>(*tag))
+                    found = v;
                 return;
             }
             if (!quoted) {
@@ -137,6 +147,8 @@ std::shared_ptr<UIView> findTarget(UIWindow& window,
     }
     return nullptr;
 }
+
+// ---- the dump -----------------------------------------------------------------------------------
 
 void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& all,
                  AnyMap& out) {
@@ -241,7 +253,8 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             if (auto label = std::dynamic_pointer_cast<UILabel>(v)) {
                 m["textColor"] = label->textColor() ? Any(colourText(label->textColor())) : Any();
             }
-            if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v)) m["isOn"] = Any(toggle->isOn());
+            if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v))
+                m["isOn"] = Any(toggle->isOn());
             // Pictures carry no name here: true when the view holds one.
             if (auto imageView = std::dynamic_pointer_cast<UIImageView>(v)) {
                 m["image"] = imageView->image() ? Any(true) : Any();
@@ -264,6 +277,8 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
         }
     }
 }
+
+// ---- records ------------------------------------------------------------------------------------
 
 AnyList mails() {
     return DriverLists::sentMails();
