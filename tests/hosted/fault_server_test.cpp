@@ -42,8 +42,9 @@ Watch runWatching(const std::function<bool()>& done, double seconds = 8) {
             watch.longestTurnSeconds = std::max(watch.longestTurnSeconds,
                                                 std::chrono::duration<double>(now - last).count());
             last = now;
-            watch.heapGrowth =
-                std::max(watch.heapGrowth, heapBytes() - std::min(heapBytes(), heapAtStart));
+            // One sample: reading the heap twice lets the two readings straddle the start.
+            const size_t heap = heapBytes();
+            watch.heapGrowth = std::max(watch.heapGrowth, heap - std::min(heap, heapAtStart));
             return done();
         },
         seconds);
