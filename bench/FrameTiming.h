@@ -72,6 +72,7 @@ public:
             damagedPx_ += damagedPixels(renderer);
             ++frames_;
             full_ += renderer.lastFrameWasFull();
+            layerRedrawn_ += renderer.lastLayerRedrawShare();
         }
         const auto t1 = Clock::now();
         blit(*renderer.image());
@@ -94,6 +95,9 @@ public:
         state.counters["share_of_60Hz"] = frameMs / (1000.0 / 60);
         state.counters["frames_full"] = full_;
         state.counters["surface"] = surface_;
+        // Scroll views whose content is kept, and the share of it drawn again per frame.
+        state.counters["scroll_layers"] = static_cast<double>(renderer.keptScrollLayers());
+        state.counters["layer_redrawn"] = frames_ ? layerRedrawn_ / frames_ : 0;
         if (const auto& img = renderer.image()) {
             state.counters["width_px"] = img->width();
             state.counters["height_px"] = img->height();
@@ -127,7 +131,7 @@ private:
     bool surface_ = false;
     double scale_;
     CGImageRef copy_;
-    double frameS_ = 0, drawS_ = 0, blitS_ = 0, damagedPx_ = 0;
+    double frameS_ = 0, drawS_ = 0, blitS_ = 0, damagedPx_ = 0, layerRedrawn_ = 0;
     int frames_ = 0, full_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -26,6 +27,21 @@ bool softwareRasteriser(SDL_Renderer* renderer) {
     for (std::string_view soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
         if (n.find(soft) != std::string_view::npos) return true;
     return false;
+}
+
+// A Linux machine without a graphics device node can only rasterise OpenGL in software: then
+// the renderer, and the time its context takes to start, can be skipped altogether.
+bool noGraphicsDevice() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return !std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return false;
+#endif
 }
 
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) {
@@ -64,7 +80,7 @@ bool SDLWindowFrame::open(SDL_Window* window, std::string& error) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* forced = std::getenv("VELMORAS_PRESENT");
     const std::string_view force = forced ? forced : "";
-    if (force != "surface") {
+    if (force == "renderer" || (force != "surface" && !noGraphicsDevice())) {
         // No vsync: a present must never hold up the run loop's timers, and the loop draws
         // only when something changed.
         renderer_ = SDL_CreateRenderer(window, -1, 0);

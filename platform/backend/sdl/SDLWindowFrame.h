@@ -7,7 +7,8 @@
 //             are handed to the window system (X11 sends just them). Taken when the renderer
 //             would be a software rasteriser anyway (SDL's software renderer, Mesa's llvmpipe
 //             or softpipe), where drawing a whole-window texture for every frame costs more
-//             than the frame itself.
+//             than the frame itself. On a Linux machine with no graphics device at all the
+//             renderer is not even made (its OpenGL context takes tens of milliseconds to start).
 // VELMORAS_PRESENT=renderer or =surface picks a path whatever the renderer is.
 // Either way the last frame is kept, so an expose or a new window size shows it again whole.
 
