@@ -3,9 +3,11 @@
 // change, layout, the damaged redraw and its present on the real SDL backend) and a full-frame
 // blit of the same size (every pixel of the frame copied, then presented whole through the same
 // backend). The present goes to an offscreen SDL window with one window pixel per frame pixel,
-// as a display of that density would show it (the window is given that size past the fit to
-// the offscreen display's 1024x768), through the path the backend picks or the one asked for:
-// the renderer (Mesa llvmpipe here) or the window surface (see SDLWindowFrame.h).
+// as a display of that density would show it, through the path the backend picks or the one
+// asked for: the renderer (Mesa llvmpipe here) or the window surface (see SDLWindowFrame.h).
+// The window surface is given the frame's size past the fit to the offscreen display's
+// 1024x768; the renderer's window stays fitted to it, so a frame larger than that is shrunk
+// on its way to the drawable.
 
 #include <cairo.h>
 
@@ -39,13 +41,15 @@ public:
         const int w = static_cast<int>(std::ceil(b.width() * scale - 1e-9));
         const int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
         opened_ = sdl_.openWindow("frame bench", w, h, 1);
-        if (opened_) SDLBackendTestApi(sdl_).setWindowSizeUnplaced(w, h);
+        surface_ = opened_ && SDLBackendTestApi(sdl_).presentsToSurface();
+        // The offscreen driver's OpenGL surface keeps the size the window opened at, so only
+        // the window surface is given the frame's size past the display's.
+        if (surface_) SDLBackendTestApi(sdl_).setWindowSizeUnplaced(w, h);
         if (before) {
             setenv("VELMORAS_PRESENT", kept.c_str(), 1);
         } else {
             unsetenv("VELMORAS_PRESENT");
         }
-        surface_ = opened_ && SDLBackendTestApi(sdl_).presentsToSurface();
     }
     // The present path as a benchmark argument: 0 the renderer, 1 the window surface.
     static Present presentArg(int64_t arg) { return arg ? Present::surface : Present::renderer; }

@@ -134,6 +134,9 @@ protected:
 };
 
 TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
+    auto scrollTo = [](CGFloat x, CGFloat y) {
+        return [x, y](Scene& s) { s.list->setContentOffset({x, y}); };
+    };
     struct Case {
         const char* what;
         std::function<void(Scene&)> change;
@@ -191,71 +194,38 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
              s.picture->setCenter({60, 60});
              s.picture->setHidden(false);
          }},
-        // The scroll view's kept content: moved by whole pixels, drawn again otherwise.
-        {"scroll a list by a notch",
-         [](Scene& s) {
-             s.list->setContentOffset({0, 40});
-         }},
-        {"scroll a list by a fraction of a point",
-         [](Scene& s) {
-             s.list->setContentOffset({0, 13.25});
-         }},
-        {"pull a list past its top",
-         [](Scene& s) {
-             s.list->setContentOffset({0, -30});
-         }},
-        {"scroll a list sideways and down",
-         [](Scene& s) {
-             s.list->setContentOffset({7, 25});
-         }},
-        {"scroll a list further than it shows",
-         [](Scene& s) {
-             s.list->setContentOffset({0, 300});
-         }},
-        {"scroll a list back up",
-         [](Scene& s) {
-             s.list->setContentOffset({0, 55});
-         },
-         {[](Scene& s) {
-              s.list->setContentOffset({0, 120});
-          },
-          [](Scene& s) {
-              s.list->setContentOffset({0, 121.5});
-          }}},
+        // The scroll view's content tiles: kept, drawn as they come into view, dropped where
+        // the content changed; a fractional offset draws the content directly.
+        {"scroll a list by a notch", scrollTo(0, 40)},
+        {"scroll a list by a fraction of a point", scrollTo(0, 13.25)},
+        {"pull a list past its top", scrollTo(0, -30)},
+        {"scroll a list sideways and down", scrollTo(7, 25)},
+        {"scroll a list further than it shows", scrollTo(0, 300)},
+        {"scroll a list back up", scrollTo(0, 55), {scrollTo(0, 120), scrollTo(0, 121.5)}},
         {"change a row while scrolled",
          [](Scene& s) {
              s.rows[3]->setBackgroundColor(UIColor::systemOrange());
              std::static_pointer_cast<UILabel>(s.rows[5]->subviews()[0])->setText("Changed");
          },
-         {[](Scene& s) {
-             s.list->setContentOffset({0, 100});
-         }}},
+         {scrollTo(0, 100)}},
         {"press a button in a scrolled list",
          [](Scene& s) { s.button->setHighlighted(true); },
-         {[](Scene& s) {
-             s.list->setContentOffset({0, 150});
-         }}},
+         {scrollTo(0, 150)}},
         {"scroll while a row leaves and another comes",
          [](Scene& s) {
              s.list->setContentOffset({0, 80});
              s.rows[0]->removeFromSuperview();
              s.rows[11]->setCenter({110, 300});
          }},
-        {"change a row out of sight, then scroll it in",
-         [](Scene& s) {
-             s.list->setContentOffset({0, 260});
-         },
-         {[](Scene& s) { s.rows[6]->setBackgroundColor(UIColor::systemGreen()); }}},
+        {"change a row out of sight, then scroll it in", scrollTo(0, 260), {[](Scene& s) {
+             s.rows[6]->setBackgroundColor(UIColor::systemGreen());
+         }}},
         {"move a scrolled list",
          [](Scene& s) {
              s.list->setCenter({250, 690});
          },
-         {[](Scene& s) {
-             s.list->setContentOffset({0, 40});
-         }}},
-        {"fade a scrolled list", [](Scene& s) { s.list->setAlpha(0.5); }, {[](Scene& s) {
-             s.list->setContentOffset({0, 40});
-         }}},
+         {scrollTo(0, 40)}},
+        {"fade a scrolled list", [](Scene& s) { s.list->setAlpha(0.5); }, {scrollTo(0, 40)}},
     };
     for (double scale : {1.0, 2.0}) {
         for (const auto& c : cases) {
