@@ -3,13 +3,19 @@
 // change, layout, the damaged redraw and its present on the real SDL backend) and a full-frame
 // blit of the same size (every pixel of the frame copied, then presented whole through the same
 // backend). The present goes to an offscreen SDL window with one window pixel per frame pixel,
-// as a display of that density would show it.
+// as a display of that density would show it, through the path the backend picks or the one
+// asked for: the renderer (Mesa llvmpipe here) or the window surface (see SDLWindowFrame.h).
+// The window surface is given the frame's size past the fit to the offscreen display's
+// 1024x768; the renderer's window stays fitted to it, so a frame larger than that is shrunk
+// on its way to the drawable.
 
 #include <cairo.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +27,32 @@ namespace benchsupport {
 
 class FrameTiming {
 public:
+    enum class Present { backendsChoice, renderer, surface };
+
     // For frames of the window at the scale (frame pixels per point).
-    FrameTiming(const UIView& window, double scale) : scale_(scale) {
+    FrameTiming(const UIView& window, double scale, Present present = Present::backendsChoice)
+        : scale_(scale) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const char* before = std::getenv("VELMORAS_PRESENT");
+        const std::string kept = before ? before : "";
+        if (present != Present::backendsChoice)
+            setenv("VELMORAS_PRESENT", present == Present::renderer ? "renderer" : "surface", 1);
         const CGRect b = window.bounds();
-        opened_ = sdl_.openWindow("frame bench", static_cast<int>(b.width() * scale),
-                                  static_cast<int>(b.height() * scale), 1);
+        const int w = static_cast<int>(std::ceil(b.width() * scale - 1e-9));
+        const int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
+        opened_ = sdl_.openWindow("frame bench", w, h, 1);
+        surface_ = opened_ && SDLBackendTestApi(sdl_).presentsToSurface();
+        // The offscreen driver's OpenGL surface keeps the size the window opened at, so only
+        // the window surface is given the frame's size past the display's.
+        if (surface_) SDLBackendTestApi(sdl_).setWindowSizeUnplaced(w, h);
+        if (before) {
+            setenv("VELMORAS_PRESENT", kept.c_str(), 1);
+        } else {
+            unsetenv("VELMORAS_PRESENT");
+        }
     }
+    // The present path as a benchmark argument: 0 the renderer, 1 the window surface.
+    static Present presentArg(int64_t arg) { return arg ? Present::surface : Present::renderer; }
     // False, with the benchmark skipped, when there is no window to present to.
     bool opened(benchmark::State& state) const {
         if (!opened_) state.SkipWithError("no offscreen SDL window to present to");
@@ -51,6 +76,7 @@ public:
             damagedPx_ += damagedPixels(renderer);
             ++frames_;
             full_ += renderer.lastFrameWasFull();
+            layerRedrawn_ += renderer.lastLayerRedrawShare();
         }
         const auto t1 = Clock::now();
         blit(*renderer.image());
@@ -72,6 +98,10 @@ public:
         state.counters["frame_per_blit"] = blitMs > 0 ? frameMs / blitMs : 0;
         state.counters["share_of_60Hz"] = frameMs / (1000.0 / 60);
         state.counters["frames_full"] = full_;
+        state.counters["surface"] = surface_;
+        // Scroll views whose content is kept, and the share of it drawn again per frame.
+        state.counters["scroll_layers"] = static_cast<double>(renderer.keptScrollLayers());
+        state.counters["layer_redrawn"] = frames_ ? layerRedrawn_ / frames_ : 0;
         if (const auto& img = renderer.image()) {
             state.counters["width_px"] = img->width();
             state.counters["height_px"] = img->height();
@@ -102,9 +132,10 @@ private:
 
     SDLBackend sdl_;
     bool opened_ = false;
+    bool surface_ = false;
     double scale_;
     CGImageRef copy_;
-    double frameS_ = 0, drawS_ = 0, blitS_ = 0, damagedPx_ = 0;
+    double frameS_ = 0, drawS_ = 0, blitS_ = 0, damagedPx_ = 0, layerRedrawn_ = 0;
     int frames_ = 0, full_ = 0;
 };
 

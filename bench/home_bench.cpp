@@ -1,6 +1,7 @@
 // The home screen's category grid on the default phone at 1x and 2x: one scrolling frame, a
 // scroll of 40 points (one wheel notch), the redraw of what it damaged and the present on the
-// SDL backend, measured beside a full-frame blit of the same size (see FrameTiming.h).
+// SDL backend, measured beside a full-frame blit of the same size (see FrameTiming.h),
+// presented through the renderer (surface:0) or the window surface (surface:1).
 //
 // wheel:1: a wheel event through the application, as the desktop delivers it (hit test, the
 // innermost scroll view that can move, layout of the cells that come into view).
@@ -30,7 +31,8 @@ void BM_HomeGridScrollFrame(benchmark::State& state) {
         state.SkipWithError("no category grid on the home screen");
         return;
     }
-    benchsupport::FrameTiming timing(*window, scale);
+    benchsupport::FrameTiming timing(*window, scale,
+                                     benchsupport::FrameTiming::presentArg(state.range(2)));
     if (!timing.opened(state)) return;
     ViewRenderer renderer;
     renderer.render(*window, scale);
@@ -41,8 +43,8 @@ void BM_HomeGridScrollFrame(benchmark::State& state) {
     state.counters["range_pt"] = scroll.rangePoints();
 }
 BENCHMARK(BM_HomeGridScrollFrame)
-    ->ArgNames({"wheel", "scale"})
-    ->ArgsProduct({{1, 0}, {1, 2}})
+    ->ArgNames({"wheel", "scale", "surface"})
+    ->ArgsProduct({{1, 0}, {1, 2}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,8 @@
 // BM_RoundFrame: the landscape round window's frame after one label changed, the feedback
 // title (clock:0) or the round clock (clock:1), at 1x and 2x (3x for context): the change, the
 // redraw of what it damaged and the present on the SDL backend, measured beside a full-frame blit
-// of the same size (see FrameTiming.h).
+// of the same size (see FrameTiming.h), presented through the renderer (surface:0) or the
+// window surface (surface:1).
 
 #include <benchmark/benchmark.h>
 
@@ -136,7 +137,8 @@ void BM_RoundFrame(benchmark::State& state) {
     }
     if (!clock) driver.tilt(0.8, 0.05);  // the feedback: green screen, the title showing
     auto window = driver.application()->keyWindow();
-    benchsupport::FrameTiming timing(*window, scale);
+    benchsupport::FrameTiming timing(*window, scale,
+                                     benchsupport::FrameTiming::presentArg(state.range(2)));
     if (!timing.opened(state)) return;
     ViewRenderer renderer;
     renderer.render(*window, scale);
@@ -149,8 +151,8 @@ void BM_RoundFrame(benchmark::State& state) {
     timing.report(state, renderer);
 }
 BENCHMARK(BM_RoundFrame)
-    ->ArgNames({"clock", "scale"})
-    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->ArgNames({"clock", "scale", "surface"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

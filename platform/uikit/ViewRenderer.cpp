@@ -5,19 +5,147 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "coregraphics/CGContext.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIScreen.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/UIView.h"
 
 namespace {
 
-// Root-coordinate rectangles a frame redraws; null: the whole frame.
-using Cull = const std::vector<CGRect>*;
+// A scroll view's content is drawn in tiles fixed to the content: a tile's pixels depend only
+// on the content and the pixel scale, never on the offset or on what else is drawn, so a tile
+// kept from an earlier frame is the tile a full redraw makes now.
+constexpr int kTileWidth = 1024, kTileHeight = 256;
 
-void drawChild(UIView& view, CGContext& ctx, Cull cull);
+// How a scroll view's content lands in the frame: `area` is the scroll view's (clipped) place
+// in frame pixels, content point p shows at frame pixel (scaleX * p.x + shiftX, ...).
+struct ContentPlacement {
+    PixelRect area;
+    int shiftX = 0, shiftY = 0;
+    double scaleX = 1, scaleY = 1;
+    bool operator==(const ContentPlacement&) const = default;
+};
+
+struct Pass;
+using KeptTile =
+    std::function<const CGImage*(const UIView&, const ContentPlacement&, int col, int row)>;
+
+// What a drawing pass needs beyond the context.
+struct Pass {
+    // Root-coordinate rectangles a frame redraws; null: the whole frame.
+    const std::vector<CGRect>* cull = nullptr;
+    // A scroll view's kept content tile; null: draw it now.
+    KeptTile kept;
+    // Inside a scroll view's content tile: a scroll view there is drawn like any view.
+    bool inScrollGroup = false;
+};
+
+void drawChild(UIView& view, CGContext& ctx, const Pass& pass);
+
+bool whole(double v) {
+    return std::abs(v - std::round(v)) < 1e-6;
+}
+
+// The frame pixels a view's bounds cover under a transform to the frame's pixels, when that
+// transform only scales and moves, the bounds' edges and the content's origin fall on whole
+// pixels.
+std::optional<ContentPlacement> alignedPlacement(const CGAffineTransform& toPixels,
+                                                 const CGRect& b) {
+    if (toPixels.b != 0 || toPixels.c != 0 || toPixels.a <= 0 || toPixels.d <= 0)
+        return std::nullopt;
+    const double x0 = toPixels.a * b.minX() + toPixels.tx, x1 = toPixels.a * b.maxX() + toPixels.tx;
+    const double y0 = toPixels.d * b.minY() + toPixels.ty, y1 = toPixels.d * b.maxY() + toPixels.ty;
+    if (!whole(x0) || !whole(x1) || !whole(y0) || !whole(y1) || !whole(toPixels.tx) ||
+        !whole(toPixels.ty))
+        return std::nullopt;
+    ContentPlacement p;
+    p.area = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
+              static_cast<int>(std::lround(x1 - x0)), static_cast<int>(std::lround(y1 - y0))};
+    if (p.area.width <= 0 || p.area.height <= 0) return std::nullopt;
+    p.shiftX = static_cast<int>(std::lround(toPixels.tx));
+    p.shiftY = static_cast<int>(std::lround(toPixels.ty));
+    p.scaleX = toPixels.a;
+    p.scaleY = toPixels.d;
+    return p;
+}
+
+// A scroll view that clips to plain bounds draws its subviews as content tiles.
+bool groupsContent(const UIView& view) {
+    const CALayer& layer = view.layer();
+    return dynamic_cast<const UIScrollView*>(&view) && layer.masksToBounds() &&
+           layer.cornerRadius() == 0;
+}
+std::optional<ContentPlacement> contentPlacement(const UIView& view, CGContext& ctx) {
+    if (!groupsContent(view)) return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(ctx.cairo(), &m);
+    return alignedPlacement({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, view.bounds());
+}
+
+// The tiles (columns and rows) the area shows.
+struct TileRange {
+    int col0, col1, row0, row1;  // inclusive
+};
+TileRange tilesShown(const ContentPlacement& p) {
+    auto floorDiv = [](int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const int x0 = p.area.x - p.shiftX, y0 = p.area.y - p.shiftY;
+    return {floorDiv(x0, kTileWidth), floorDiv(x0 + p.area.width - 1, kTileWidth),
+            floorDiv(y0, kTileHeight), floorDiv(y0 + p.area.height - 1, kTileHeight)};
+}
+
+// Draws one tile of a scroll view's content: its subviews over transparency, in content pixels.
+CGImageRef drawTile(UIView& view, const ContentPlacement& p, int col, int row,
+                    const std::vector<CGRect>* cull) {
+    CGImageRef tile = CGImage::create(kTileWidth, kTileHeight, p.scaleX);
+    if (!tile) return tile;
+    cairo_surface_t* surface = tile->cairoSurface();
+    cairo_surface_set_device_offset(surface, -double(col) * kTileWidth, -double(row) * kTileHeight);
+    {
+        cairo_t* cr = cairo_create(surface);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, p.scaleX, 0, 0, p.scaleY, 0, 0);
+        cairo_set_matrix(cr, &m);
+        CGContext ctx(cr);
+        cairo_destroy(cr);  // the context holds its own reference
+        Pass pass;
+        pass.cull = cull;
+        pass.inScrollGroup = true;
+        auto children = view.subviews();
+        for (auto& child : children) drawChild(*child, ctx, pass);
+    }
+    cairo_surface_flush(surface);
+    cairo_surface_set_device_offset(surface, 0, 0);
+    return tile;
+}
+
+// The subviews of a scroll view, tile by tile, over what is below.
+void drawContentTiles(UIView& view, CGContext& ctx, const Pass& pass, const ContentPlacement& p) {
+    cairo_t* cr = ctx.cairo();
+    const TileRange r = tilesShown(p);
+    for (int row = r.row0; row <= r.row1; ++row) {
+        for (int col = r.col0; col <= r.col1; ++col) {
+            CGImageRef drawn;
+            const CGImage* tile = pass.kept ? pass.kept(view, p, col, row) : nullptr;
+            if (!tile) {
+                drawn = drawTile(view, p, col, row, nullptr);
+                tile = drawn.get();
+            }
+            if (!tile) continue;
+            const int x = col * kTileWidth + p.shiftX, y = row * kTileHeight + p.shiftY;
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, tile->cairoSurface(), x, y);
+            cairo_rectangle(cr, x, y, kTileWidth, kTileHeight);
+            cairo_fill(cr);
+            cairo_restore(cr);
+        }
+    }
+}
 
 // A running animation draws the view where it is on its way, not where the model holds it.
 CGAffineTransform drawnToSuperview(const UIView& view) {
@@ -30,7 +158,7 @@ CGFloat drawnAlpha(const UIView& view) {
 }
 
 // Draws the view in its own bounds space (the context's user space).
-void drawContents(UIView& view, CGContext& ctx, Cull cull) {
+void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
     const CGRect b = view.bounds();
     const CALayer& layer = view.layer();
     const CGFloat radius = layer.cornerRadius();
@@ -59,8 +187,13 @@ void drawContents(UIView& view, CGContext& ctx, Cull cull) {
     UIGraphicsPopContext();
     ctx.restoreGState();
 
-    auto children = view.subviews();  // draw() must not change the tree, but stay safe
-    for (auto& child : children) drawChild(*child, ctx, cull);
+    const auto group = pass.inScrollGroup ? std::nullopt : contentPlacement(view, ctx);
+    if (group) {
+        drawContentTiles(view, ctx, pass, *group);
+    } else {
+        auto children = view.subviews();  // draw() must not change the tree, but stay safe
+        for (auto& child : children) drawChild(*child, ctx, pass);
+    }
     if (masks) ctx.restoreGState();
 
     CGFloat bw = layer.borderWidth();
@@ -76,20 +209,20 @@ void drawContents(UIView& view, CGContext& ctx, Cull cull) {
     }
 }
 
-void drawWithAlpha(UIView& view, CGContext& ctx, Cull cull) {
+void drawWithAlpha(UIView& view, CGContext& ctx, const Pass& pass) {
     const CGFloat alpha = drawnAlpha(view);
     if (alpha >= 1) {
-        drawContents(view, ctx, cull);
+        drawContents(view, ctx, pass);
         return;
     }
     cairo_t* cr = ctx.cairo();
     cairo_push_group(cr);
-    drawContents(view, ctx, cull);
+    drawContents(view, ctx, pass);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha);
 }
 
-bool touches(const UIView& view, Cull cull) {
+bool touches(const UIView& view, const std::vector<CGRect>* cull) {
     if (!cull) return true;
     const CGRect& extent = view.renderedExtent();
     for (const auto& d : *cull)
@@ -97,18 +230,19 @@ bool touches(const UIView& view, Cull cull) {
     return false;
 }
 
-void drawChild(UIView& view, CGContext& ctx, Cull cull) {
-    if (view.isHidden() || drawnAlpha(view) <= 0 || !ctx.isValid() || !touches(view, cull)) return;
+void drawChild(UIView& view, CGContext& ctx, const Pass& pass) {
+    if (view.isHidden() || drawnAlpha(view) <= 0 || !ctx.isValid() || !touches(view, pass.cull))
+        return;
     ctx.saveGState();
     ctx.concatCTM(drawnToSuperview(view));
-    drawWithAlpha(view, ctx, cull);
+    drawWithAlpha(view, ctx, pass);
     ctx.restoreGState();
 }
 
 }  // namespace
 
 void ViewRenderer::drawView(UIView& view, CGContext& ctx) {
-    drawChild(view, ctx, nullptr);
+    drawChild(view, ctx, Pass{});
 }
 
 namespace {
@@ -156,12 +290,152 @@ void addMerged(std::vector<PixelRect>& list, PixelRect r) {
     }
 }
 
+PixelRect toPixels(const CGRect& r, const CGRect& rootBounds, double scale) {
+    const int x0 = static_cast<int>(std::floor((r.minX() - rootBounds.minX()) * scale));
+    const int y0 = static_cast<int>(std::floor((r.minY() - rootBounds.minY()) * scale));
+    const int x1 = static_cast<int>(std::ceil((r.maxX() - rootBounds.minX()) * scale));
+    const int y1 = static_cast<int>(std::ceil((r.maxY() - rootBounds.minY()) * scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+std::optional<PixelRect> intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width);
+    const int y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
+
+// A scroll view's content tiles, kept around its visible part.
+struct ViewRenderer::ScrollLayer {
+    std::weak_ptr<UIView> view;
+    double scaleX = 0, scaleY = 0;              // content pixels per point the tiles are drawn at
+    std::shared_ptr<UIColor> tint;              // what the content inherits
+    std::optional<ContentPlacement> placement;  // as of the last walk; none: not on whole pixels
+    CGAffineTransform toRoot;                   // content points to the root's, as of the last walk
+    std::map<std::pair<int, int>, CGImageRef> tiles;  // by (column, row)
+    // The direct subviews at the last walk and what they covered (root coordinates), so one
+    // taken away leaves its place.
+    std::vector<std::pair<std::weak_ptr<UIView>, CGRect>> children;
+    int usedAt = 0;  // framesDrawn_ when last drawn or shown
+    int tilesDrawn = 0, tilesShown = 0;
+
+    // Forgets the tiles a root-coordinate rectangle touches.
+    void forget(const CGRect& r) {
+        if (tiles.empty() || r.isEmpty()) return;
+        const CGRect content = toRoot.inverted().apply(r);
+        const int col0 = static_cast<int>(std::floor(content.minX() * scaleX / kTileWidth - 1e-9));
+        const int col1 = static_cast<int>(std::floor(content.maxX() * scaleX / kTileWidth + 1e-9));
+        const int row0 = static_cast<int>(std::floor(content.minY() * scaleY / kTileHeight - 1e-9));
+        const int row1 = static_cast<int>(std::floor(content.maxY() * scaleY / kTileHeight + 1e-9));
+        for (auto it = tiles.begin(); it != tiles.end();) {
+            const auto [col, row] = it->first;
+            if (col >= col0 && col <= col1 && row >= row0 && row <= row1) {
+                it = tiles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+ViewRenderer::ViewRenderer() = default;
+ViewRenderer::~ViewRenderer() = default;
+
+void ViewRenderer::invalidate() {
+    image_.reset();
+    layers_.clear();
+}
+
+bool ViewRenderer::collectScrollDamage(UIView& view, const CGAffineTransform& toRoot,
+                                       const CGRect& clip, bool force, std::vector<CGRect>& out) {
+    if (!groupsContent(view) || !drawsAnything(view) || toRoot.b != 0 || toRoot.c != 0 ||
+        toRoot.a <= 0 || toRoot.d <= 0) {
+        layers_.erase(&view);
+        return false;
+    }
+    const CGPoint o = rootBounds_.origin;
+    const CGAffineTransform toPx{
+        scale_ * toRoot.a,         0, 0, scale_ * toRoot.d, scale_ * (toRoot.tx - o.x),
+        scale_ * (toRoot.ty - o.y)};
+    auto& slot = layers_[&view];
+    if (!slot || slot->view.lock().get() != &view) {
+        slot = std::make_unique<ScrollLayer>();
+        slot->view = view.weakSelf<UIView>();
+    }
+    ScrollLayer& layer = *slot;
+    layer.usedAt = framesDrawn_;
+    const CGRect b = view.bounds();
+    const auto tint = view.tintColor();
+    // The tiles still hold when only the offset or the place changed.
+    const bool fresh = layer.scaleX != toPx.a || layer.scaleY != toPx.d || layer.tint != tint;
+    if (fresh) {
+        layer.tiles.clear();
+        layer.scaleX = toPx.a;
+        layer.scaleY = toPx.d;
+        layer.tint = tint;
+    }
+    layer.placement = alignedPlacement(toPx, b);
+    // Everything in the content moved with the scroll view's bounds and place.
+    const CGAffineTransform before = layer.toRoot;
+    const double dx = toRoot.tx - before.tx, dy = toRoot.ty - before.ty;
+    layer.toRoot = toRoot;
+    if (!fresh && (dx != 0 || dy != 0)) {
+        std::function<void(UIView&)> move = [&](UIView& v) {
+            for (auto& child : v.subviews()) {
+                if (!child->renderedExtent_.isEmpty())
+                    child->renderedExtent_ = child->renderedExtent_.offsetBy(dx, dy);
+                move(*child);
+            }
+        };
+        move(view);
+        for (auto& [child, extent] : layer.children) extent = extent.offsetBy(dx, dy);
+    }
+
+    // The scroll view itself: its background, draw() and border, as any view; with it the
+    // content where it shows.
+    const CGRect old = view.renderedExtent_;
+    const CGRect extent = toRoot.apply(view.drawingBounds().insetBy(-kExtentMargin, -kExtentMargin))
+                              .intersection(clip);
+    if (force || view.changed_) {
+        if (!old.isEmpty()) out.push_back(old);
+        if (!extent.isEmpty()) out.push_back(extent);
+    }
+    view.renderedExtent_ = extent;
+
+    // The content: its extents are kept whole, not cut to what shows, because it scrolls into
+    // view later; what changed drops its tiles and, where it shows, damages the frame.
+    std::vector<CGRect> inner;
+    for (auto& [weak, was] : layer.children) {
+        auto child = weak.lock();
+        if (!child || child->superview().get() != &view) inner.push_back(was);
+    }
+    const CGRect everywhere{-1e9, -1e9, 2e9, 2e9};
+    auto children = view.subviews();
+    insideLayer_ = true;
+    for (auto& child : children)
+        collectDamage(*child, drawnToSuperview(*child).concatenating(toRoot), everywhere, fresh,
+                      inner);
+    insideLayer_ = false;
+    layer.children.clear();
+    for (auto& child : children) layer.children.emplace_back(child, child->renderedExtent_);
+
+    const CGRect shown = clip.intersection(toRoot.apply(b));
+    for (const CGRect& r : inner) {
+        layer.forget(r.insetBy(-1, -1));
+        const CGRect visible = r.intersection(shown);
+        if (!visible.isEmpty()) out.push_back(visible);
+    }
+    return true;
+}
 
 void ViewRenderer::collectDamage(UIView& view, const CGAffineTransform& toRoot, const CGRect& clip,
                                  bool force, std::vector<CGRect>& out) {
     const bool changed = force || view.changed_;
     if (!changed && !view.subtreeChanged_) return;  // its extent from the last frame holds
+    if (!insideLayer_ && tracking_ && collectScrollDamage(view, toRoot, clip, force, out)) return;
     const CGRect old = view.renderedExtent_;
     CGRect extent;
     if (drawsAnything(view)) {
@@ -185,6 +459,14 @@ void ViewRenderer::collectDamage(UIView& view, const CGAffineTransform& toRoot, 
 }
 
 bool ViewRenderer::render(UIView& root, double scale) {
+    auto framePass = [this](const std::vector<CGRect>* cull) {
+        Pass pass;
+        pass.cull = cull;
+        pass.kept = [this](const UIView& v, const ContentPlacement& p, int col, int row) {
+            return keptTile(v, p.scaleX, p.scaleY, col, row);
+        };
+        return pass;
+    };
     if (scale <= 0) scale = UIScreen::main()->scale();
     root.layoutIfNeeded();
     const CGRect b = root.bounds();
@@ -204,6 +486,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
         if (!image_) return false;
     }
     rootBounds_ = b;
+    if (!tracking_) layers_.clear();
 
     std::vector<CGRect> changedAreas;
     if (tracking_) collectDamage(root, CGAffineTransform::identity(), b, full, changedAreas);
@@ -212,11 +495,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
         damage_.push_back({0, 0, w, h});
     } else {
         for (const auto& r : changedAreas) {
-            int x0 = std::max(0, static_cast<int>(std::floor((r.minX() - b.minX()) * scale)));
-            int y0 = std::max(0, static_cast<int>(std::floor((r.minY() - b.minY()) * scale)));
-            int x1 = std::min(w, static_cast<int>(std::ceil((r.maxX() - b.minX()) * scale)));
-            int y1 = std::min(h, static_cast<int>(std::ceil((r.maxY() - b.minY()) * scale)));
-            if (x1 > x0 && y1 > y0) addMerged(damage_, {x0, y0, x1 - x0, y1 - y0});
+            if (auto p = intersect(toPixels(r, b, scale), {0, 0, w, h})) addMerged(damage_, *p);
         }
         // Most of the frame: drawing it whole in place costs less than the scratch and copy.
         double area = 0;
@@ -228,6 +507,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     }
     if (tracking_) root.clearChangesToRender();
     lastFull_ = full;
+    updateLayers();
     if (damage_.empty()) return false;  // the changes were all out of sight
 
     if (full) {
@@ -236,14 +516,69 @@ bool ViewRenderer::render(UIView& root, double scale) {
         if (drawsAnything(root)) {
             // The root's own place and transform are where the frame goes, not part of it.
             ctx.translateBy(-b.origin.x, -b.origin.y);
-            drawWithAlpha(root, ctx, nullptr);
+            drawWithAlpha(root, ctx, framePass(nullptr));
         }
     } else {
         drawDamage(root, w, h);
     }
     cairo_surface_flush(image_->cairoSurface());
     ++framesDrawn_;
+    // A scroll view not drawn for a while (gone from the screen, most likely) lets its pixels go.
+    constexpr int kUnusedFrames = 120;
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second->view.expired() || framesDrawn_ - it->second->usedAt > kUnusedFrames) {
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     return true;
+}
+
+const CGImage* ViewRenderer::keptTile(const UIView& view, double scaleX, double scaleY, int col,
+                                      int row) {
+    auto it = layers_.find(&view);
+    if (it == layers_.end()) return nullptr;
+    ScrollLayer& layer = *it->second;
+    if (layer.scaleX != scaleX || layer.scaleY != scaleY || layer.view.lock().get() != &view)
+        return nullptr;
+    auto tile = layer.tiles.find({col, row});
+    if (tile == layer.tiles.end()) return nullptr;
+    layer.usedAt = framesDrawn_;
+    return tile->second.get();
+}
+
+// Draws the tiles each scroll view shows and lacks, and lets go of those well away from what
+// shows: the tiles kept are those shown and a ring of one tile around them.
+void ViewRenderer::updateLayers() {
+    int drawn = 0, shown = 0;
+    for (auto& [key, layer] : layers_) {
+        auto view = layer->view.lock();
+        if (!view || !layer->placement) continue;
+        const ContentPlacement& p = *layer->placement;
+        const TileRange r = tilesShown(p);
+        for (auto it = layer->tiles.begin(); it != layer->tiles.end();) {
+            const auto [col, row] = it->first;
+            const bool near =
+                col >= r.col0 - 1 && col <= r.col1 + 1 && row >= r.row0 - 1 && row <= r.row1 + 1;
+            it = near ? std::next(it) : layer->tiles.erase(it);
+        }
+        for (int row = r.row0; row <= r.row1; ++row) {
+            for (int col = r.col0; col <= r.col1; ++col) {
+                ++shown;
+                auto& tile = layer->tiles[{col, row}];
+                if (tile) continue;
+                // Only the subviews that reach into the tile are drawn.
+                const CGRect inContent{col * double(kTileWidth) / p.scaleX,
+                                       row * double(kTileHeight) / p.scaleY, kTileWidth / p.scaleX,
+                                       kTileHeight / p.scaleY};
+                const std::vector<CGRect> cull{layer->toRoot.apply(inContent)};
+                tile = drawTile(*view, p, col, row, &cull);
+                ++drawn;
+            }
+        }
+    }
+    layerRedrawShare_ = shown ? double(drawn) / shown : 0;
 }
 
 // Each damaged rectangle is drawn into a scratch frame with a clip a few pixels wider, and only
@@ -252,6 +587,10 @@ bool ViewRenderer::render(UIView& root, double scale) {
 // the full frame's and stay in the scratch.
 void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     constexpr int kClipMarginPx = 2;
+    Pass pass;
+    pass.kept = [this](const UIView& v, const ContentPlacement& p, int col, int row) {
+        return keptTile(v, p.scaleX, p.scaleY, col, row);
+    };
     const double scale = scale_;
     const CGRect b = root.bounds();
     if (!scratch_ || scratch_->width() != w || scratch_->height() != h ||
@@ -281,7 +620,8 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
                 ctx.translateBy(-b.origin.x, -b.origin.y);
                 const std::vector<CGRect> area{{x0 / scale + b.minX(), y0 / scale + b.minY(),
                                                 (x1 - x0) / scale, (y1 - y0) / scale}};
-                drawWithAlpha(root, ctx, &area);
+                pass.cull = &area;
+                drawWithAlpha(root, ctx, pass);
             }
             cairo_surface_flush(scratch_->cairoSurface());
         }

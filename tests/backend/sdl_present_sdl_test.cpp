@@ -1,9 +1,11 @@
 // Presenting only the dirty rectangles of a frame: what lies outside them keeps the pixels of
 // the frames before, what lies inside takes the new ones, and a frame of a new size is taken
-// whole whatever it says is dirty.
+// whole whatever it says is dirty. The same through the renderer and the window surface, and
+// the last frame still shows after the window takes another size.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "backend/sdl/SDLBackend.h"
@@ -11,24 +13,43 @@
 namespace {
 
 TEST(SDLPresentTest, OnlyTheDirtyRectanglesOfAFrameAreTakenUp) {
-    SDLBackend backend;
-    SDLBackendTestApi api(backend);
-    constexpr int w = 200, h = 100;  // a window pixel for every frame pixel
-    ASSERT_TRUE(backend.openWindow("Velmoras", w, h, 1)) << backend.lastError();
-    auto presentSized = [&](uint32_t argb, const std::vector<PixelRect>& dirty, int fw, int fh) {
-        std::vector<uint32_t> frame(static_cast<size_t>(fw) * fh, argb);
-        backend.presentDirty(reinterpret_cast<const uint8_t*>(frame.data()), fw, fh, fw, dirty);
-        return api.drawnCentrePixel();
-    };
-    auto present = [&](uint32_t argb, const std::vector<PixelRect>& dirty) {
-        return presentSized(argb, dirty, w, h);
-    };
-    EXPECT_EQ(present(0xFF3366CCu, {}), 0xFF3366CCu);  // nothing said dirty: the whole frame
-    EXPECT_EQ(present(0xFFCC9933u, {{90, 40, 20, 20}}), 0xFFCC9933u);  // over the centre
-    EXPECT_EQ(present(0xFF22AA44u, {{0, 0, 20, 20}, {180, 80, 40, 40}}),
-              0xFFCC9933u);  // elsewhere (one reaching past the edge): the centre stays
-    // A new size: all of it, though only a corner is said to have changed.
-    EXPECT_EQ(presentSized(0xFF8844EEu, {{0, 0, 1, 1}}, 2 * w, 2 * h), 0xFF8844EEu);
+    for (const char* path : {"renderer", "surface"}) {
+        SCOPED_TRACE(path);
+        setenv("VELMORAS_PRESENT", path, 1);
+        SDLBackend backend;
+        SDLBackendTestApi api(backend);
+        constexpr int w = 200, h = 100;  // a window pixel for every frame pixel
+        ASSERT_TRUE(backend.openWindow("Velmoras", w, h, 1)) << backend.lastError();
+        unsetenv("VELMORAS_PRESENT");
+        EXPECT_EQ(api.presentsToSurface(), std::string(path) == "surface");
+        auto presentSized = [&](uint32_t argb, const std::vector<PixelRect>& dirty, int fw,
+                                int fh) {
+            std::vector<uint32_t> frame(static_cast<size_t>(fw) * fh, argb);
+            backend.presentDirty(reinterpret_cast<const uint8_t*>(frame.data()), fw, fh, fw, dirty);
+            return api.drawnCentrePixel();
+        };
+        auto present = [&](uint32_t argb, const std::vector<PixelRect>& dirty) {
+            return presentSized(argb, dirty, w, h);
+        };
+        EXPECT_EQ(present(0xFF3366CCu, {}), 0xFF3366CCu);  // nothing said dirty: the whole frame
+        EXPECT_EQ(present(0xFFCC9933u, {{90, 40, 20, 20}}), 0xFFCC9933u);  // over the centre
+        EXPECT_EQ(present(0xFF22AA44u, {{0, 0, 20, 20}, {180, 80, 40, 40}}),
+                  0xFFCC9933u);  // elsewhere (one reaching past the edge): the centre stays
+        // A new size: all of it, though only a corner is said to have changed.
+        EXPECT_EQ(presentSized(0xFF8844EEu, {{0, 0, 1, 1}}, 2 * w, 2 * h), 0xFF8844EEu);
+        EXPECT_EQ(present(0xFF3366CCu, {{0, 0, 1, 1}}), 0xFF3366CCu);
+
+        // The window made larger and of another shape: the kept frame is shown again, scaled
+        // and letterboxed, without the game drawing. (The offscreen driver's OpenGL surface
+        // keeps its first size, so only the window surface can be read back then.)
+        if (!api.presentsToSurface()) continue;
+        api.setWindowSizeUnplaced(3 * w, h * 5 / 2);
+        backend.pollEvents();
+        EXPECT_EQ(api.drawnCentrePixel(), 0xFF3366CCu);
+        auto info = backend.windowInfo();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->drawableWidth, 3 * w);
+    }
 }
 
 }  // namespace

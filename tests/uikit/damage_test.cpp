@@ -10,17 +10,23 @@
 #include "TestScreens.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "support/AppHarness.h"
+#include "uikit/UIButton.h"
 #include "uikit/UIScreen.h"
+#include "uikit/UIScrollView.h"
 #include "uikit/ViewRenderer.h"
 
 namespace {
 
 // The sample screen plus what it lacks: a clipping scroller with content, a rotated badge
-// standing out of its parent, a half-transparent overlay and a label whose text is taller
-// than the label.
+// standing out of its parent, a half-transparent overlay, a label whose text is taller than
+// the label, and a scroll view whose content (see-through rows with text and a button, over
+// the gradient) is several times its height, partly under the overlay.
 struct Scene {
     std::shared_ptr<UIView> root, card, title, picture, scroller, content, badge, overlay;
     std::shared_ptr<UILabel> tall;
+    std::shared_ptr<UIScrollView> list;
+    std::vector<std::shared_ptr<UIView>> rows;
+    std::shared_ptr<UIButton> button;
 
     Scene() {
         root = testscreens::sampleScreen();
@@ -55,6 +61,25 @@ struct Scene {
         tall->setFont(UIFont::named("SFProRounded-Bold", 30));
         tall->setText("Tall");
         root->addSubview(tall);
+
+        list = std::make_shared<UIScrollView>(CGRect(150, 600, 220, 200));
+        list->setContentSize({220, 12 * 52 + 8});
+        for (int i = 0; i < 12; ++i) {
+            auto row = std::make_shared<UIView>(CGRect(8, 8 + i * 52, 204, 44));
+            row->setBackgroundColor(UIColor::white()->withAlphaComponent(0.6));
+            row->layer().setCornerRadius(10);
+            auto text = std::make_shared<UILabel>(CGRect(12, 6, 120, 32));
+            text->setFont(UIFont::named("SFProRounded-Bold", 17));
+            text->setText("Row " + std::to_string(i));
+            row->addSubview(text);
+            list->addSubview(row);
+            rows.push_back(row);
+        }
+        button = std::make_shared<UIButton>(UIButtonType::system);
+        button->setFrame({140, 6, 56, 32});
+        button->setTitle(std::string("Play"), UIControlStateNormal);
+        rows[4]->addSubview(button);
+        root->insertSubview(list, root->subviews().size() - 2);  // below the overlay
     }
 };
 
@@ -109,9 +134,14 @@ protected:
 };
 
 TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
+    auto scrollTo = [](CGFloat x, CGFloat y) {
+        return [x, y](Scene& s) { s.list->setContentOffset({x, y}); };
+    };
     struct Case {
         const char* what;
         std::function<void(Scene&)> change;
+        // Frames drawn before the change, each after its step.
+        std::vector<std::function<void(Scene&)>> before = {};
     } cases[] = {
         {"move a view",
          [](Scene& s) {
@@ -164,6 +194,38 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
              s.picture->setCenter({60, 60});
              s.picture->setHidden(false);
          }},
+        // The scroll view's content tiles: kept, drawn as they come into view, dropped where
+        // the content changed; a fractional offset draws the content directly.
+        {"scroll a list by a notch", scrollTo(0, 40)},
+        {"scroll a list by a fraction of a point", scrollTo(0, 13.25)},
+        {"pull a list past its top", scrollTo(0, -30)},
+        {"scroll a list sideways and down", scrollTo(7, 25)},
+        {"scroll a list further than it shows", scrollTo(0, 300)},
+        {"scroll a list back up", scrollTo(0, 55), {scrollTo(0, 120), scrollTo(0, 121.5)}},
+        {"change a row while scrolled",
+         [](Scene& s) {
+             s.rows[3]->setBackgroundColor(UIColor::systemOrange());
+             std::static_pointer_cast<UILabel>(s.rows[5]->subviews()[0])->setText("Changed");
+         },
+         {scrollTo(0, 100)}},
+        {"press a button in a scrolled list",
+         [](Scene& s) { s.button->setHighlighted(true); },
+         {scrollTo(0, 150)}},
+        {"scroll while a row leaves and another comes",
+         [](Scene& s) {
+             s.list->setContentOffset({0, 80});
+             s.rows[0]->removeFromSuperview();
+             s.rows[11]->setCenter({110, 300});
+         }},
+        {"change a row out of sight, then scroll it in", scrollTo(0, 260), {[](Scene& s) {
+             s.rows[6]->setBackgroundColor(UIColor::systemGreen());
+         }}},
+        {"move a scrolled list",
+         [](Scene& s) {
+             s.list->setCenter({250, 690});
+         },
+         {scrollTo(0, 40)}},
+        {"fade a scrolled list", [](Scene& s) { s.list->setAlpha(0.5); }, {scrollTo(0, 40)}},
     };
     for (double scale : {1.0, 2.0}) {
         for (const auto& c : cases) {
@@ -174,6 +236,12 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
             HeadlessBackend backend;
             const auto& img = damaged.image();
             backend.present(img->data(), img->width(), img->height(), img->bytesPerRow() / 4);
+            for (const auto& step : c.before) {
+                step(tracked);
+                damaged.render(*tracked.root, scale);
+                backend.presentDirty(img->data(), img->width(), img->height(),
+                                     img->bytesPerRow() / 4, damaged.damage());
+            }
 
             c.change(tracked);
             ASSERT_TRUE(damaged.render(*tracked.root, scale));
@@ -182,6 +250,7 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
                                  damaged.damage());
 
             Scene reference;
+            for (const auto& step : c.before) step(reference);
             c.change(reference);
             ViewRenderer full;
             full.setDamageTracking(false);
@@ -239,6 +308,18 @@ TEST_F(DamageTest, AMovedViewDamagesItsOldAndNewPlaceAndLittleElse) {
     // Nothing changed: no frame; a change out of sight: no pixels.
     EXPECT_FALSE(r.render(*s.root, 2));
     s.content->subviews()[7]->setBackgroundColor(UIColor::systemBlue());  // scrolled out of view
+    EXPECT_FALSE(r.render(*s.root, 2));
+
+    // A scroll view's content is kept in tiles: a scroll by whole pixels draws only tiles that
+    // come into view, and scrolling back draws none; a change below what shows draws nothing.
+    s.list->setContentOffset({0, 150});  // 300 px: one row of tiles of two is new
+    ASSERT_TRUE(r.render(*s.root, 2));
+    EXPECT_EQ(r.keptScrollLayers(), 1u);
+    EXPECT_DOUBLE_EQ(r.lastLayerRedrawShare(), 0.5);
+    s.list->setContentOffset({0, 100});
+    ASSERT_TRUE(r.render(*s.root, 2));
+    EXPECT_EQ(r.lastLayerRedrawShare(), 0);
+    s.rows[11]->setBackgroundColor(UIColor::systemBlue());
     EXPECT_FALSE(r.render(*s.root, 2));
 }
 

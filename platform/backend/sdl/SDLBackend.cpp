@@ -30,6 +30,7 @@
 
 #include "backend/DesktopHandlers.h"
 #include "backend/WindowPlacement.h"
+#include "backend/sdl/SDLWindowFrame.h"
 #include "foundation/Console.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -120,9 +121,7 @@ struct SDLBackend::State {
     Uint32 wakeEvent = static_cast<Uint32>(-1);
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;  // the last frame, kept to redraw on expose
-    int textureWidth = 0, textureHeight = 0;
+    SDLWindowFrame frame;  // the last frame, kept to redraw on expose
     int widthPoints = 0, heightPoints = 0;
     bool screenSaverEnabled = true;
     double density = 0;  // pixelsPerPoint() as last told to the game
@@ -160,8 +159,6 @@ struct SDLBackend::State {
     std::vector<SDL_GameController*> controllers;  // in the order they were opened
     std::vector<SDL_Sensor*> accelerometers;
 
-    bool frameTexture(int widthPx, int heightPx, bool& fresh);
-
     bool initSubsystem(uint32_t flag, const char* what) {
         if (SDL_InitSubSystem(flag) != 0) {
             lastError = std::string("cannot start SDL ") + what + ": " + SDL_GetError();
@@ -183,7 +180,7 @@ struct SDLBackend::State {
     double pixelsPerPoint() const;
     void openInput();
     void closeInput();
-    void draw();
+    SDL_FRect frameDestination() const;
     std::pair<double, double> toPoints(double windowX, double windowY) const;
     void setActive(bool nowActive, std::vector<BackendEvent>& out);
     void forgetChannel(int channel);
@@ -235,8 +232,7 @@ SDLBackend::~SDLBackend() {
     }
     s_->quitSubsystem(SDL_INIT_AUDIO);
     s_->closeInput();
-    if (s_->texture) SDL_DestroyTexture(s_->texture);
-    if (s_->renderer) SDL_DestroyRenderer(s_->renderer);
+    s_->frame.close();
     if (s_->window) SDL_DestroyWindow(s_->window);
     s_->quitSubsystem(SDL_INIT_VIDEO);
     s_->quitSubsystem(SDL_INIT_EVENTS);
@@ -291,7 +287,7 @@ void SDLBackend::State::fitWindow() {
 
 double SDLBackend::State::pixelsPerPoint() const {
     int w = 0, h = 0;
-    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    frame.outputSize(w, h);
     Viewport v = fitPoints(w, h, widthPoints, heightPoints);
     return v.w > 0 ? v.w / widthPoints : 1;
 }
@@ -312,15 +308,12 @@ std::pair<double, double> SDLBackend::State::toPoints(double windowX, double win
     return {(windowX - v.x) * widthPoints / v.w, (windowY - v.y) * heightPoints / v.h};
 }
 
-void SDLBackend::State::draw() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (!texture) return;
+// Where frames go in the drawable.
+SDL_FRect SDLBackend::State::frameDestination() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    frame.outputSize(w, h);
     Viewport v = fitPoints(w, h, widthPoints, heightPoints);
-    SDL_FRect dst{float(v.x), float(v.y), float(v.w), float(v.h)};
-    SDL_RenderCopyF(renderer, texture, nullptr, &dst);
+    return {float(v.x), float(v.y), float(v.w), float(v.h)};
 }
 
 bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heightPoints,
@@ -364,12 +357,7 @@ bool SDLBackend::openWindow(const std::string& title, int widthPoints, int heigh
         s_->lastError = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
-    // No vsync: a present must never hold up the run loop's timers, and the loop draws only
-    // when something changed.
-    s_->renderer = SDL_CreateRenderer(s_->window, -1, 0);
-    if (!s_->renderer) s_->renderer = SDL_CreateRenderer(s_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s_->renderer) {
-        s_->lastError = std::string("cannot draw in the window: ") + SDL_GetError();
+    if (!s_->frame.open(s_->window, s_->lastError)) {
         SDL_DestroyWindow(s_->window);
         s_->window = nullptr;
         return false;
@@ -386,53 +374,19 @@ void SDLBackend::resizeWindow(int widthPoints, int heightPoints) {
     if (s_->window) s_->fitWindow();
 }
 
-// True when a texture of the frame's size is there; a new one holds nothing yet.
-bool SDLBackend::State::frameTexture(int widthPx, int heightPx, bool& fresh) {
-    fresh = false;
-    if (texture && textureWidth == widthPx && textureHeight == heightPx) return true;
-    if (texture) SDL_DestroyTexture(texture);
-    // Cairo's ARGB32 is the same native-endian word; premultiplied colour is exact for the
-    // opaque frame, so no blending.
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                widthPx, heightPx);
-    textureWidth = texture ? widthPx : 0;
-    textureHeight = texture ? heightPx : 0;
-    if (!texture) {
-        lastError = std::string("cannot make a frame texture: ") + SDL_GetError();
-        Console::print(lastError);
-        return false;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    fresh = true;
-    return true;
-}
-
 void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) {
     presentDirty(pixels, widthPx, heightPx, stridePx, {});
 }
 
 void SDLBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                               const std::vector<PixelRect>& dirty) {
-    if (!s_->renderer || !pixels || widthPx <= 0 || heightPx <= 0) return;
-    bool fresh = false;
-    if (!s_->frameTexture(widthPx, heightPx, fresh)) return;
-    if (fresh || dirty.empty()) {
-        SDL_UpdateTexture(s_->texture, nullptr, pixels, stridePx * 4);
-    } else {
-        // Only the changed rows and columns travel; the texture keeps the rest.
-        for (const auto& d : dirty) {
-            int x0 = std::clamp(d.x, 0, widthPx), y0 = std::clamp(d.y, 0, heightPx);
-            int x1 = std::clamp(d.x + d.width, x0, widthPx);
-            int y1 = std::clamp(d.y + d.height, y0, heightPx);
-            if (x1 <= x0 || y1 <= y0) continue;
-            SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-            const uint8_t* from = pixels + (static_cast<size_t>(y0) * stridePx + x0) * 4;
-            SDL_UpdateTexture(s_->texture, &r, from, stridePx * 4);
-        }
+    std::string error;
+    if (!s_->frame.present(pixels, widthPx, heightPx, stridePx, dirty, s_->frameDestination(),
+                           error) &&
+        !error.empty() && error != s_->lastError) {
+        s_->lastError = error;
+        Console::print(error);
     }
-    s_->draw();
-    SDL_RenderPresent(s_->renderer);
 }
 
 std::optional<SDLBackend::WindowInfo> SDLBackend::windowInfo() const {
@@ -445,9 +399,7 @@ std::optional<SDLBackend::WindowInfo> SDLBackend::windowInfo() const {
         info.usableWidth = usable.w;
         info.usableHeight = usable.h;
     }
-    if (s_->renderer) {
-        SDL_GetRendererOutputSize(s_->renderer, &info.drawableWidth, &info.drawableHeight);
-    }
+    s_->frame.outputSize(info.drawableWidth, info.drawableHeight);
     info.unitsPerPoint =
         fitPoints(info.windowWidth, info.windowHeight, s_->widthPoints, s_->heightPoints).w /
         s_->widthPoints;
@@ -526,10 +478,7 @@ std::vector<BackendEvent> SDLBackend::pollEvents() {
                     case SDL_WINDOWEVENT_EXPOSED:
                         // The game draws only on change; the desktop may need the last frame
                         // again.
-                        if (s_->renderer && s_->texture) {
-                            s_->draw();
-                            SDL_RenderPresent(s_->renderer);
-                        }
+                        s_->frame.redraw(s_->frameDestination());
                         break;
                     default:
                         break;
@@ -977,15 +926,16 @@ void SDLBackendTestApi::pushWindowChange(WindowChange change) {
 
 uint32_t SDLBackendTestApi::drawnCentrePixel() {
     auto& s = *backend_.s_;
-    if (!s.renderer) return 0;
-    s.draw();
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    SDL_Rect centre{w / 2, h / 2, 1, 1};
-    uint32_t pixel = 0;
-    if (SDL_RenderReadPixels(s.renderer, &centre, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
-        return 0;
-    return pixel;
+    return s.frame.centrePixel(s.frameDestination());
+}
+
+bool SDLBackendTestApi::presentsToSurface() const {
+    return backend_.s_->frame.isOpen() &&
+           backend_.s_->frame.path() == SDLWindowFrame::Path::surface;
+}
+
+void SDLBackendTestApi::setWindowSizeUnplaced(int width, int height) {
+    if (backend_.s_->window) SDL_SetWindowSize(backend_.s_->window, width, height);
 }
 
 void SDLBackendTestApi::pushAudioDeviceAdded() {

@@ -17,7 +17,8 @@
 //   sensor, else from a game controller's motion sensor, with the controller and sensor
 //   subsystems started on the first question about them and closed when the loop sleeps with
 //   nothing scheduled after a few seconds without one; keys held, for the keyboard tilt;
-//   frames uploaded by their dirty rectangles only.
+//   frames uploaded by their dirty rectangles only, through the renderer or, where the renderer
+//   would rasterise in software, straight into the window's surface (see SDLWindowFrame.h).
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
 //   SDL does not know as game controllers; sensors attached while the subsystems are open (SDL
@@ -58,7 +59,7 @@ public:
     void resizeWindow(int widthPoints, int heightPoints) override;
     double pixelsPerPoint() override;
     void present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx) override;
-    // Uploads only the dirty rectangles into the kept frame texture (all of it for a new size).
+    // Sends only the dirty rectangles on to the window (all of it for a new size).
     void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                       const std::vector<PixelRect>& dirty) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
@@ -107,6 +108,11 @@ public:
     void pushWindowChange(WindowChange change);
     // The colour (0xAARRGGBB) at the centre of the drawable after drawing the last frame.
     uint32_t drawnCentrePixel();
+    // Whether frames go to the window's surface rather than through a renderer.
+    bool presentsToSurface() const;
+    // Gives the window this size in screen coordinates, past the placement's fit to the
+    // display: for frames measured at a density the display does not have.
+    void setWindowSizeUnplaced(int width, int height);
     // SDL's report of a new audio output device.
     void pushAudioDeviceAdded();
     int audioOpenAttempts() const;
