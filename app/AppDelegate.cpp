@@ -139,3 +139,7 @@ void AppDelegate::handleShortcutItem(
     }
     if (top) top->present(feedback, true);
 }
+
+std::shared_ptr<AppDelegate> appDelegate() {
+    return std::dynamic_pointer_cast<AppDelegate>(appServices());
+}

@@ -12,6 +12,7 @@
 
 #include "content/CategoryStore.h"
 #include "foundation/Any.h"
+#include "kit/AppServices.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIKitTypes.h"
 #include "uikit/UIResponder.h"
@@ -20,7 +21,7 @@ class CategoryDataModel;
 class UIViewController;
 class UIWindow;
 
-class AppDelegate : public UIResponder, public UIApplicationDelegate {
+class AppDelegate : public UIResponder, public UIApplicationDelegate, public AppServices {
 public:
     VM_CLASS(AppDelegate, UIResponder)
 
@@ -46,10 +47,17 @@ public:
                      std::function<void(bool)> completionHandler) override;
     void setWindow(const std::shared_ptr<UIWindow>& window) override { this->window = window; }
 
+    // ---- AppServices --------------------------------------------------------------------------
+    const std::vector<std::shared_ptr<CategoryDataModel>>& allAffirmations() const override {
+        return arrAllAffirmations;
+    }
+    bool showsHomePopup() const override { return showHomePopup; }
+    void setOrientation(UIInterfaceOrientationMask mask) override { myOrientation = mask; }
+
     // ---- own operations -----------------------------------------------------------------------
     // Builds the root from the stored "isAllSetup": How To Play in onboarding mode when it is
     // missing or not a flag, Home when true, nothing at all when false.
-    void setupRootViewController();
+    void setupRootViewController() override;
     // Reads the content file into the category list.
     void loadCategories();
     // Swaps the window's root with a 0.6 s cross-dissolve, the new root itself not animated.
@@ -83,3 +91,7 @@ public:
     // Nothing changes it; the branding banner shows only while it is true.
     bool showHomePopup = true;
 };
+
+// The running application's delegate when it is an AppDelegate, otherwise none; as
+// appServices() (kit/WindowValues.h) finds it.
+std::shared_ptr<AppDelegate> appDelegate();

@@ -16,6 +16,7 @@
 #include "coremotion/CMMotionManager.h"
 #include "foundation/Any.h"
 #include "foundation/Console.h"
+#include "foundation/RunLoop.h"
 #include "game/GameVC.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UILabel.h"
@@ -32,6 +33,7 @@ namespace benchsupport {
 // which something changed, counted in frameCount.
 class ProgramFramesBackend : public HeadlessBackend {
 public:
+    ProgramFramesBackend() : HeadlessBackend([] { return RunLoop::main().now(); }) {}
     std::string name() const override { return "headless-program-frames"; }
 };
 

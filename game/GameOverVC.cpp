@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-#include "app/AppDelegate.h"
+#include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "game/GameVC.h"
 #include "game/RatingAlert.h"
 #include "game/WordTblCell.h"
 #include "kit/AppColors.h"
+#include "kit/AppServices.h"
 #include "kit/DeviceValues.h"
 #include "kit/ScreenHelpers.h"
 #include "kit/WindowValues.h"
@@ -105,11 +106,11 @@ bool GameOverVC::presentationControllerShouldDismiss(UIPresentationController&) 
 }
 
 void GameOverVC::leftBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {
-    if (auto delegate = appDelegate()) delegate->setupRootViewController();
+    if (auto delegate = appServices()) delegate->setupRootViewController();
 }
 
 void GameOverVC::btnSelectNewCards(const std::shared_ptr<NSObject>&) {
-    if (auto delegate = appDelegate()) delegate->setupRootViewController();
+    if (auto delegate = appServices()) delegate->setupRootViewController();
 }
 
 void GameOverVC::rightBarButtonClicked(const std::shared_ptr<UIBarButtonItem>&) {

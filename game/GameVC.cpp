@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <random>
 
-#include "app/AppDelegate.h"
 #include "content/CategoryDataModel.h"
 #include "coremotion/CMMotionManager.h"
 #include "coremotion/OperationQueue.h"
@@ -15,6 +14,7 @@
 #include "game/TimeFormat.h"
 #include "kit/AppColors.h"
 #include "kit/DeviceValues.h"
+#include "kit/AppServices.h"
 #include "kit/ScreenHelpers.h"
 #include "kit/WindowValues.h"
 #include "services/AnalyticsEvents.h"
@@ -311,7 +311,7 @@ void GameVC::handleGameState(GameStates state) {
 }
 
 void GameVC::setOrientationLock(UIInterfaceOrientationMask mask, int64_t rotateTo) {
-    if (auto delegate = appDelegate()) delegate->myOrientation = mask;
+    if (auto delegate = appServices()) delegate->setOrientation(mask);
     UIDevice::current()->setValue(Any(rotateTo), "orientation");
     UIViewAnimation::setAnimationsEnabled(true);
 }

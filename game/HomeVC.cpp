@@ -1,6 +1,5 @@
 #include "game/HomeVC.h"
 
-#include "app/AppDelegate.h"
 #include "content/CategoryDataModel.h"
 #include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
@@ -9,6 +8,7 @@
 #include "game/StartVC.h"
 #include "hosted/QuerySnapshot.h"
 #include "hosted/RemoteConfig.h"
+#include "kit/AppServices.h"
 #include "kit/DeviceValues.h"
 #include "kit/ScreenHelpers.h"
 #include "kit/WindowValues.h"
@@ -58,9 +58,9 @@ void HomeVC::setupView() {
     navigationItem()->setRightBarButtonItem(std::make_shared<UIBarButtonItem>(
         "HELP US", UIBarButtonItemStyle::done, self(), "rightBarButtonClickedWithSender:"));
 
-    auto delegate = appDelegate();
+    auto delegate = appServices();
     arrCategories =
-        delegate ? delegate->arrAllAffirmations : std::vector<std::shared_ptr<CategoryDataModel>>{};
+        delegate ? delegate->allAffirmations() : std::vector<std::shared_ptr<CategoryDataModel>>{};
 
     collThems->setContentInset(UIEdgeInsets{0, 0, gridBottomInset, 0});
 
@@ -100,7 +100,7 @@ void HomeVC::brandImageLoaded(const std::shared_ptr<UIImage>& image,
     imgBrandImage->setImage(image);
     const bool show =
         RemoteConfig::remoteConfig().configValue(FirebaseService::showBrandingImageKey).boolValue();
-    if (auto delegate = appDelegate(); delegate && !delegate->showHomePopup) return;
+    if (auto delegate = appServices(); delegate && !delegate->showsHomePopup()) return;
     viewBranding->setHidden(!show);
 }
 

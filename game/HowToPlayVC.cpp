@@ -1,7 +1,8 @@
 #include "game/HowToPlayVC.h"
 
-#include "app/AppDelegate.h"
 #include "foundation/UserDefaults.h"
+#include "kit/AppColors.h"
+#include "kit/AppServices.h"
 #include "kit/ButtonExtensions.h"
 #include "kit/DeviceValues.h"
 #include "kit/GenericButton.h"
@@ -63,5 +64,5 @@ void HowToPlayVC::finishOnboardingOrDismiss() {
     }
     userDefaults().setValue(true, LocalSettingsKeys::isAllSetup);
     userDefaults().synchronize();
-    if (auto delegate = appDelegate()) delegate->setupRootViewController();
+    if (auto delegate = appServices()) delegate->setupRootViewController();
 }

@@ -1,6 +1,6 @@
 #include "kit/WindowValues.h"
 
-#include "app/AppDelegate.h"
+#include "kit/AppServices.h"
 #include "uikit/UIApplication.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 struct Taken {
     std::weak_ptr<UIApplication> application;
     bool delegateTaken = false;
-    std::weak_ptr<AppDelegate> delegate;
+    std::weak_ptr<AppServices> delegate;
 };
 
 Taken& takenFromRunningApplication() {
@@ -24,13 +24,13 @@ std::shared_ptr<UIApplication> sharedApplication() {
     return takenFromRunningApplication().application.lock();
 }
 
-std::shared_ptr<AppDelegate> appDelegate() {
+std::shared_ptr<AppServices> appServices() {
     Taken& taken = takenFromRunningApplication();
     if (!taken.delegateTaken) {
         auto app = taken.application.lock();
         if (!app) return nullptr;
         taken.delegateTaken = true;
-        taken.delegate = std::dynamic_pointer_cast<AppDelegate>(app->delegateObject());
+        taken.delegate = std::dynamic_pointer_cast<AppServices>(app->delegateObject());
     }
     return taken.delegate.lock();
 }

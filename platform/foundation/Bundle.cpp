@@ -81,24 +81,43 @@ std::optional<std::string> Bundle::path(const std::string& forResource,
     return it->second;
 }
 
-std::optional<AnyMap> Bundle::infoDictionary() const {
+const std::optional<AnyMap>& Bundle::infoDictionary() const {
+    if (infoRead_) return info_;
+    infoRead_ = true;
     auto p = path("Info", "json");
-    if (!p) return std::nullopt;
+    if (!p) return info_;
     std::string text;
-    if (!FileSystem::readFile(*p, text)) return std::nullopt;
+    if (!FileSystem::readFile(*p, text)) return info_;
     JSONReadError error;
     auto value = JSONReader::read(text, *p, &error);
     if (!value || !value->isMap()) {
         Console::print(value ? *p + ": the top level must be a JSON object" : error.description());
-        return std::nullopt;
+        return info_;
     }
-    return *value->asMap();
+    info_ = *value->asMap();
+    return info_;
+}
+
+std::optional<std::string> Bundle::infoText(const char* key) const {
+    const auto& info = infoDictionary();
+    if (!info) return std::nullopt;
+    auto it = info->find(key);
+    if (it == info->end() || !it->second.isText()) return std::nullopt;
+    return *it->second.asText();
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
-    auto info = infoDictionary();
-    if (!info) return std::nullopt;
-    auto it = info->find("CFBundleIdentifier");
-    if (it == info->end() || !it->second.isText()) return std::nullopt;
-    return *it->second.asText();
+    return infoText("CFBundleIdentifier");
+}
+
+std::string Bundle::productName() const {
+    auto name = infoText("CFBundleName");
+    return name && !name->empty() ? *name : programName();
+}
+
+std::string Bundle::programName() const {
+    if (auto name = infoText("CFBundleExecutable"); name && !name->empty()) return *name;
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("program") : exe.filename().string();
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "foundation/Bundle.h"
 #include "foundation/FileSystem.h"
 #include "foundation/JSONReader.h"
 
@@ -23,7 +24,7 @@ using nlohmann::json;
 constexpr int kFormatVersion = 1;
 
 void report(const std::string& message) {
-    std::fprintf(stderr, "velmoras: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", Bundle::main().programName().c_str(), message.c_str());
     std::fflush(stderr);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "foundation/Any.h"
+#include "foundation/Bundle.h"
 #include "foundation/FileSystem.h"
 #include "hosted/HttpClient.h"
 
@@ -29,6 +30,7 @@ constexpr size_t kSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 struct sigaction previousActions[kSignalCount];
 char reportsFolderPath[1024];  // empty: no reports are written
 char reportHeader[512];
+char programName[128];  // what the program's messages begin with
 volatile sig_atomic_t reportWritten = 0;
 bool handlersInstalled = false;
 alignas(16) char alternateStack[64 * 1024];
@@ -148,7 +150,7 @@ void onTerminate() {
     }
     std::replace(reason.begin(), reason.end(), '\n', ' ');
     // The report is for the collector; whoever started the program reads the reason here.
-    std::fprintf(stderr, "velmoras: %s\n", reason.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName, reason.c_str());
     std::fflush(stderr);
     if (!reportWritten) {
         reportWritten = 1;  // the abort below must not write a second report
@@ -223,7 +225,9 @@ void CrashReporter::start(const Options& options) {
     if (!reportsFolderPath[0]) {
         std::fprintf(stderr, "crash reporter: the folder path is too long; no reports\n");
     }
-    copyInto(reportHeader, "Velmoras crash report\nversion: " + options_.appVersion + "\n");
+    copyInto(reportHeader, Bundle::main().productName() +
+                               " crash report\nversion: " + options_.appVersion + "\n");
+    copyInto(programName, Bundle::main().programName());
     installHandlers();
 
     if (options_.collectorAddress.empty()) return;

@@ -10,7 +10,7 @@
 // attempt until the next start.
 //
 // Report file "crash-<unix seconds>-<pid>.txt":
-//   Velmoras crash report
+//   <the bundle's product name> crash report
 //   version: 1.0.0
 //   time: 2025-04-05T12:34:56Z
 //   pid: 4242

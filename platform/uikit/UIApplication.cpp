@@ -1,3 +1,14 @@
+// The application object and the program's entry. Sections:
+//   1. The running application: the shared object, its renderer, delegate, window, idle timer
+//   2. Launch and termination
+//   3. Links: what may be opened, the app's own settings link
+//   4. Quick actions and actions sent down the responder chain
+//   5. Orientation
+//   6. Active state and appearance
+//   7. Events from the backend: touches, wheel, keys, focus
+//   8. Frames and screenshots
+//   9. The program's entry: quit signals, the command line, the single instance
+
 #include "uikit/UIApplication.h"
 
 #include <fcntl.h>
@@ -12,6 +23,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "backend/Backend.h"
 #include "backend/DeviceProfile.h"
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
@@ -23,19 +35,17 @@
 #include "uikit/EventDispatch.h"
 #include "uikit/ModalPresenter.h"
 #include "uikit/UIDevice.h"
+#include "uikit/UIEvent.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIStoryboard.h"
 #include "uikit/UITouch.h"
-#include "uikit/UIEvent.h"
 #include "uikit/UIViewAnimation.h"
 #include "uikit/UIViewController.h"
 #include "uikit/UIWindow.h"
 #include "uikit/ViewRenderer.h"
 
-VM_REGISTER_CLASS(UIApplicationShortcutIcon, NSObject) {}
-VM_REGISTER_CLASS(UIApplicationShortcutItem, NSObject) {}
-VM_REGISTER_CLASS(UIScene, UIResponder) {}
-VM_REGISTER_CLASS(UIWindowScene, UIScene) {}
+// ---- 1. The running application -----------------------------------------------------------------
+
 VM_REGISTER_CLASS(UIApplication, UIResponder) {}
 
 namespace {
@@ -70,6 +80,13 @@ std::vector<std::shared_ptr<UIScene>> UIApplication::connectedScenes() const {
     return {scene_};
 }
 
+void UIApplication::setIdleTimerDisabled(bool disabled) {
+    idleTimerDisabled_ = disabled;
+    Backend::current().setScreenSaverEnabled(!disabled);
+}
+
+// ---- 2. Launch and termination ------------------------------------------------------------------
+
 void UIApplication::terminateForTesting() {
     auto app = sharedApp();
     if (app) {
@@ -90,8 +107,8 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
                                                                       : UIUserInterfaceIdiom::phone,
                                    profile->modelIdentifier);
     // No window, no game: nothing of the application is made.
-    if (!Backend::current().openWindow("Velmoras", profile->widthPoints, profile->heightPoints,
-                                       profile->scale)) {
+    if (!Backend::current().openWindow(Bundle::main().productName(), profile->widthPoints,
+                                       profile->heightPoints, profile->scale)) {
         return nullptr;
     }
     UIScreen::main()->setDrawingScale(Backend::current().pixelsPerPoint());
@@ -144,10 +161,7 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     return app;
 }
 
-void UIApplication::setIdleTimerDisabled(bool disabled) {
-    idleTimerDisabled_ = disabled;
-    Backend::current().setScreenSaverEnabled(!disabled);
-}
+// ---- 3. Links -----------------------------------------------------------------------------------
 
 namespace {
 bool schemeAllowed(const std::string& url) {
@@ -203,6 +217,8 @@ void UIApplication::open(const std::string& url, const AnyMap&, std::function<vo
     if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
+// ---- 4. Quick actions and actions ---------------------------------------------------------------
+
 void UIApplication::performShortcut(const std::string& type) {
     std::shared_ptr<UIApplicationShortcutItem> item;
     for (const auto& i : shortcutItems) {
@@ -226,6 +242,8 @@ bool UIApplication::sendAction(const std::string& action, const std::shared_ptr<
     return false;
 }
 
+// ---- 5. Orientation -----------------------------------------------------------------------------
+
 UIInterfaceOrientationMask UIApplication::supportedOrientations() {
     if (auto d = delegate()) return d->application(*this, window_);
     return UIInterfaceOrientationMask::allButUpsideDown();
@@ -245,6 +263,8 @@ void UIApplication::requestOrientation(UIInterfaceOrientation orientation) {
     frameDirty_ = true;
 }
 
+// ---- 6. Active state and appearance -------------------------------------------------------------
+
 void UIApplication::resignActive() {
     if (!active_) return;
     active_ = false;
@@ -262,6 +282,8 @@ void UIApplication::becomeActive() {
 void UIApplication::setAppearance(UIUserInterfaceStyle style) {
     if (window_) window_->setAppearance(style);
 }
+
+// ---- 7. Events from the backend -----------------------------------------------------------------
 
 void UIApplication::handleEvent(const BackendEvent& e) {
     using T = BackendEvent::Type;
@@ -350,6 +372,8 @@ void UIApplication::dispatchTouch(const BackendEvent& e) {
     EventDispatch::deliverTouches(*view, event.allTouches, &event, phase);
 }
 
+// ---- 8. Frames and screenshots ------------------------------------------------------------------
+
 void UIApplication::renderIfNeeded() {
     if (!window_) return;
     window_->layoutIfNeeded();
@@ -369,6 +393,8 @@ bool UIApplication::writeScreenshot(const std::string& path) {
     window_->layoutIfNeeded();
     return renderViewToPNG(*window_, path, UIScreen::main()->scale());
 }
+
+// ---- 9. The program's entry ---------------------------------------------------------------------
 
 namespace {
 // SIGINT and SIGTERM end the program the way closing its window does: the run loop stops at
@@ -441,6 +467,8 @@ std::set<std::string> desktopQuickActionTypes() {
 int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                       const std::string& delegateClassName) {
     QuitSignalWatch quitSignals;
+    const std::string program = Bundle::main().programName();
+    const char* name = program.c_str();
     LaunchOptions options;
     options.delegateClassName = delegateClassName;
     for (int i = 1; i < argc; ++i) {
@@ -453,32 +481,35 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
         };
         if (a == "--help" || a == "-h") {
             std::printf(
-                "usage: velmoras [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
+                "usage: %s [--device NAME] [--appearance light|dark] [--shortcut TYPE]\n"
                 "  --device      the screen to pretend to be: %s (default: %s)\n"
                 "  --appearance  the system appearance at start\n"
-                "  --shortcut    deliver a home-screen quick action after launch (e.g. delete_app)\n"
-                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling (pass),\n"
+                "  --shortcut    deliver a home-screen quick action after launch (e.g. "
+                "delete_app)\n"
+                "keys: hold Down = screen toward the floor (correct), hold Up = toward the ceiling "
+                "(pass),\n"
                 "      Escape closes a sheet\n",
-                DeviceProfile::nameList().c_str(), DeviceProfile::defaultProfile().name.c_str());
+                name, DeviceProfile::nameList().c_str(),
+                DeviceProfile::defaultProfile().name.c_str());
             return 0;
         }
         if (auto v = value("--device")) {
             if (!DeviceProfile::named(*v)) {
-                std::fprintf(stderr, "velmoras: unknown device '%s'; choose one of: %s\n", v->c_str(),
-                             DeviceProfile::nameList().c_str());
+                std::fprintf(stderr, "%s: unknown device '%s'; choose one of: %s\n", name,
+                             v->c_str(), DeviceProfile::nameList().c_str());
                 return 2;
             }
             options.deviceProfile = *v;
         } else if (auto v = value("--appearance")) {
             if (*v != "light" && *v != "dark") {
-                std::fprintf(stderr, "velmoras: --appearance takes light or dark\n");
+                std::fprintf(stderr, "%s: --appearance takes light or dark\n", name);
                 return 2;
             }
             options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
         } else if (auto v = value("--shortcut")) {
             options.shortcutType = *v;
         } else {
-            std::fprintf(stderr, "velmoras: unknown option '%s' (see --help)\n", a.c_str());
+            std::fprintf(stderr, "%s: unknown option '%s' (see --help)\n", name, a.c_str());
             return 2;
         }
     }
@@ -496,13 +527,12 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                     app->performShortcut(r.shortcutType);
             });
         if (outcome == SingleInstanceChannel::Outcome::handedOver) {
-            std::printf("velmoras: the game is already running; %s\n",
+            std::printf("%s: the game is already running; %s\n", name,
                         options.shortcutType ? "it takes the quick action" : "this start ends");
             return 0;
         }
         if (outcome == SingleInstanceChannel::Outcome::refused) {
-            std::fprintf(stderr,
-                         "velmoras: the running game does not know the quick action '%s'\n",
+            std::fprintf(stderr, "%s: the running game does not know the quick action '%s'\n", name,
                          options.shortcutType.value_or("").c_str());
             return 2;
         }
@@ -511,7 +541,7 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
     auto app = UIApplication::launch(options);
     if (!app) {
         std::string why = Backend::current().windowError();
-        std::fprintf(stderr, "velmoras: cannot start: %s\n",
+        std::fprintf(stderr, "%s: cannot start: %s\n", name,
                      why.empty() ? "no window could be opened" : why.c_str());
         return 1;
     }

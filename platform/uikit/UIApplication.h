@@ -11,93 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "backend/Backend.h"
 #include "foundation/NSObject.h"
+#include "uikit/LaunchOptions.h"
+#include "uikit/UIApplicationDelegate.h"
+#include "uikit/UIApplicationShortcutItem.h"
 #include "uikit/UIKitTypes.h"
 #include "uikit/UIResponder.h"
+#include "uikit/UIWindowScene.h"
 
-class UIApplication;
 class UIWindow;
 class UIViewController;
 class UITouch;
 class UIView;
-
-class UIApplicationShortcutIcon : public NSObject {
-public:
-    VM_CLASS(UIApplicationShortcutIcon, NSObject)
-    enum class IconType : int { compose = 0, play = 1, pause = 2, add = 3, location = 4, search = 5, share = 6, prohibit = 7, contact = 8, home = 9, markLocation = 10, favorite = 11, love = 12 };
-    UIApplicationShortcutIcon() = default;
-    explicit UIApplicationShortcutIcon(IconType type) : type(type) {}
-    IconType type = IconType::compose;
-};
-
-class UIApplicationShortcutItem : public NSObject {
-public:
-    VM_CLASS(UIApplicationShortcutItem, NSObject)
-    UIApplicationShortcutItem() = default;
-    UIApplicationShortcutItem(std::string type, std::string localizedTitle,
-                              std::optional<std::string> localizedSubtitle,
-                              std::shared_ptr<UIApplicationShortcutIcon> icon, Any userInfo)
-        : type(std::move(type)),
-          localizedTitle(std::move(localizedTitle)),
-          localizedSubtitle(std::move(localizedSubtitle)),
-          icon(std::move(icon)),
-          userInfo(std::move(userInfo)) {}
-    std::string type;
-    std::string localizedTitle;
-    std::optional<std::string> localizedSubtitle;
-    std::shared_ptr<UIApplicationShortcutIcon> icon;
-    Any userInfo;
-};
-
-class UIApplicationDelegate {
-public:
-    virtual ~UIApplicationDelegate() = default;
-    virtual bool application(UIApplication& application, const AnyMap& didFinishLaunchingWithOptions) {
-        (void)application;
-        (void)didFinishLaunchingWithOptions;
-        return true;
-    }
-    virtual UIInterfaceOrientationMask application(UIApplication& application,
-                                                   const std::shared_ptr<UIWindow>& supportedInterfaceOrientationsFor) {
-        (void)application;
-        (void)supportedInterfaceOrientationsFor;
-        return UIInterfaceOrientationMask::allButUpsideDown();
-    }
-    virtual void applicationWillResignActive(UIApplication& application) { (void)application; }
-    virtual void applicationDidBecomeActive(UIApplication& application) { (void)application; }
-    virtual void application(UIApplication& application,
-                             const std::shared_ptr<UIApplicationShortcutItem>& performActionFor,
-                             std::function<void(bool)> completionHandler) {
-        (void)application;
-        (void)performActionFor;
-        completionHandler(false);
-    }
-    // The window the platform made from the main interface file.
-    virtual void setWindow(const std::shared_ptr<UIWindow>& window) { (void)window; }
-};
-
-enum class UISceneActivationState : int { unattached = -1, foregroundActive = 0, foregroundInactive = 1, background = 2 };
-
-class UIScene : public UIResponder {
-public:
-    VM_CLASS(UIScene, UIResponder)
-    UISceneActivationState activationState = UISceneActivationState::foregroundInactive;
-};
-
-class UIWindowScene : public UIScene {
-public:
-    VM_CLASS(UIWindowScene, UIScene)
-    std::shared_ptr<UIWindow> keyWindow() const { return window.lock(); }
-    std::weak_ptr<UIWindow> window;
-};
-
-struct LaunchOptions {
-    std::string deviceProfile;                // empty: the default phone
-    UIUserInterfaceStyle appearance = UIUserInterfaceStyle::light;
-    std::optional<std::string> shortcutType;  // a quick action picked at launch
-    std::string delegateClassName = "AppDelegate";
-};
+// The backend's event; only the platform, its tests and the driver, which see the backend,
+// hand events in.
+struct BackendEvent;
 
 class UIApplication : public UIResponder {
 public:
@@ -108,7 +36,7 @@ public:
     // with whatever clock the run loop has: the device profile, the window from the main
     // interface file's initial scene, didFinishLaunching, then the window shown; runs the loop
     // until idle. A second launch replaces the first (tests). None when the backend cannot
-    // open a window (Backend::windowError says why); the delegate has not run then.
+    // open a window (the backend's windowError says why); the delegate has not run then.
     static std::shared_ptr<UIApplication> launch(const LaunchOptions& options);
     // Ends the current application (tests): the window, the delegate and all screens go.
     static void terminateForTesting();

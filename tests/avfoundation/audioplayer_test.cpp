@@ -20,7 +20,7 @@ namespace {
 class AudioPlayerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Backend::install(std::make_unique<HeadlessBackend>());
+        Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
         RunLoop::main().reset();
         folder_ = fs::path(std::getenv("XDG_DATA_HOME")) /
                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -124,7 +124,7 @@ TEST_F(AudioPlayerTest, WithoutAnAudioDeviceTheSessionSaysWhyAndPlayersStaySilen
 TEST_F(AudioPlayerTest, APlayerFromAReplacedBackendLeavesTheNewOneAlone) {
     auto old = std::make_shared<AVAudioPlayer>(shippedSound());
     ASSERT_TRUE(old->play());
-    Backend::install(std::make_unique<HeadlessBackend>());
+    Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
     auto current = std::make_shared<AVAudioPlayer>(shippedSound());
     ASSERT_TRUE(current->play());
     EXPECT_FALSE(old->isPlaying());

@@ -28,7 +28,7 @@ class SoundManagerTest : public ::testing::Test {
         // empty channels on a fresh backend.
         manager().playerBeeping.reset();
         manager().player.reset();
-        Backend::install(std::make_unique<HeadlessBackend>());
+        Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
         RunLoop::main().reset();
         Console::clear();
         bundlePath_ = Bundle::main().bundlePath();

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     setenv("VELMORAS_BUNDLE", VELMORAS_BUNDLE_DIR, 0);
     Console::setEcho(false);
-    Backend::install(std::make_unique<HeadlessBackend>());
+    Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
     RunLoop::main().reset();
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

@@ -19,7 +19,8 @@ namespace {
 // window of the given density.
 class DesktopWindowBackend : public HeadlessBackend {
 public:
-    explicit DesktopWindowBackend(double density) : density_(density) {}
+    explicit DesktopWindowBackend(double density)
+        : HeadlessBackend([] { return RunLoop::main().now(); }), density_(density) {}
     std::string name() const override { return "desktop-window"; }
     double pixelsPerPoint() override { return density_; }
 
@@ -57,7 +58,7 @@ TEST(WindowDensityTest, FramesAreDrawnAtTheWindowsDensityAndPicturesAtThePhones)
         EXPECT_EQ(pngSize(shot), (std::pair<uint32_t, uint32_t>{1170, 2532}));
         UIApplication::terminateForTesting();
     }
-    Backend::install(std::make_unique<HeadlessBackend>());
+    Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
     RunLoop::main().reset();
 }
 

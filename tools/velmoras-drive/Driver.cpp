@@ -81,7 +81,7 @@ Driver::Driver(DriverOptions options) : options_(std::move(options)) {
     UIImpactFeedbackGenerator::clearRecordedImpacts();
     CMMotionManager::setScriptedSource(nullptr);
     HostedServices::reset();
-    auto backend = std::make_unique<HeadlessBackend>();
+    auto backend = std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); });
     if (options_.hardwareAccelerometer) backend->accelerometer = AccelerometerSample{0, 0, 0};
     Backend::install(std::move(backend));
 }

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "foundation/RunLoop.h"
-
 namespace {
 std::unique_ptr<Backend>& installed() {
     static std::unique_ptr<Backend> backend;
@@ -107,7 +105,7 @@ void HeadlessBackend::freeSound(int sound) {
 int HeadlessBackend::playSound(int sound, const std::string& name) {
     if (!loaded_.count(sound)) return 0;
     int playback = nextPlayback_++;
-    sounds.push_back({RunLoop::main().now(), name, std::nullopt, playback});
+    sounds.push_back({now(), name, std::nullopt, playback});
     playing_[playback] = sounds.size() - 1;
     return playback;
 }
@@ -115,7 +113,7 @@ int HeadlessBackend::playSound(int sound, const std::string& name) {
 void HeadlessBackend::stopPlayback(int playback) {
     auto it = playing_.find(playback);
     if (it == playing_.end()) return;
-    sounds[it->second].cutAt = RunLoop::main().now();
+    sounds[it->second].cutAt = now();
     playing_.erase(it);
 }
 
@@ -127,12 +125,12 @@ bool HeadlessBackend::isPlaying(int playback) {
 
 bool HeadlessBackend::rumble(double strength, double) {
     if (!hapticsAvailable) return false;
-    haptics.push_back({RunLoop::main().now(), strength});
+    haptics.push_back({now(), strength});
     return true;
 }
 
 bool HeadlessBackend::openURL(const std::string& url) {
     if (!urlOpenerWorks) return false;
-    opened.push_back({RunLoop::main().now(), url});
+    opened.push_back({now(), url});
     return true;
 }

@@ -4,6 +4,7 @@
 // Missing: nothing is shown or heard, by design.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -28,6 +29,12 @@ struct RecordedURL {
 
 class HeadlessBackend : public Backend {
 public:
+    // What is recorded is stamped with the time now() gives: whoever installs the backend
+    // hands it the clock everything else runs on (tests: the run loop's). Without one, every
+    // stamp is 0.
+    using TimeSource = std::function<double()>;
+    explicit HeadlessBackend(TimeSource now = nullptr) : now_(std::move(now)) {}
+
     std::string name() const override { return "headless"; }
 
     bool openWindow(const std::string& title, int widthPoints, int heightPoints,
@@ -88,6 +95,8 @@ public:
     std::vector<RecordedURL> opened;
 
 private:
+    double now() const { return now_ ? now_() : 0; }
+    TimeSource now_;
     std::deque<BackendEvent> events_;
     std::map<int, std::string> loaded_;
     std::map<int, size_t> playing_;  // playback -> index in sounds

@@ -1,0 +1,3 @@
+#include "uikit/UIApplicationShortcutIcon.h"
+
+VM_REGISTER_CLASS(UIApplicationShortcutIcon, NSObject) {}

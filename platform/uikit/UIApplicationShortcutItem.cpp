@@ -1,0 +1,3 @@
+#include "uikit/UIApplicationShortcutItem.h"
+
+VM_REGISTER_CLASS(UIApplicationShortcutItem, NSObject) {}

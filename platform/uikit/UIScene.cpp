@@ -1,0 +1,3 @@
+#include "uikit/UIScene.h"
+
+VM_REGISTER_CLASS(UIScene, UIResponder) {}

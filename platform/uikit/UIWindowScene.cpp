@@ -1,0 +1,3 @@
+#include "uikit/UIWindowScene.h"
+
+VM_REGISTER_CLASS(UIWindowScene, UIScene) {}

@@ -1,0 +1,37 @@
+# Compiles one include with the include folders of a layer and checks the outcome.
+#   -DCOMPILER=... -DINCLUDES=a|b|c -DHEADER=uikit/UIView.h (or <SDL.h>) -DEXPECT=found|refused
+#   -DWORK=folder for the probe
+# "refused" passes only when the compiler stopped at that very header (not found, or a shadow
+# header's #error), so a probe that fails for any other reason does not pass.
+string(REPLACE "|" ";" includes "${INCLUDES}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir ${includes})
+  list(APPEND flags -I${dir})
+endforeach()
+if(HEADER MATCHES "^<")
+  set(line "#include ${HEADER}")
+else()
+  set(line "#include \"${HEADER}\"")
+endif()
+string(MAKE_C_IDENTIFIER "${HEADER}" probe)
+file(WRITE ${WORK}/${probe}.cpp "${line}\n")
+execute_process(COMMAND ${COMPILER} ${flags} ${WORK}/${probe}.cpp
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+string(REGEX REPLACE "^<(.*)>$" "\\1" name "${HEADER}")
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${name}")
+if(EXPECT STREQUAL "found")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${line} should compile here and does not:\n${out}")
+  endif()
+  message(STATUS "${line}: compiles")
+elseif(EXPECT STREQUAL "refused")
+  if(result EQUAL 0)
+    message(FATAL_ERROR "${line} compiles here; the layer must not see it")
+  endif()
+  if(NOT out MATCHES "${pattern}(: No such file or directory|' file not found|: .* is included only|: .* is private)")
+    message(FATAL_ERROR "${line} fails here, but not for want of the header:\n${out}")
+  endif()
+  message(STATUS "${line}: refused")
+else()
+  message(FATAL_ERROR "EXPECT is found or refused, not '${EXPECT}'")
+endif()
