@@ -9,6 +9,7 @@
 #include "coregraphics/CGContext.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIGraphics.h"
+#include "uikit/UIImageView.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIView.h"
 
@@ -204,6 +205,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
         if (!image_) return false;
     }
     rootBounds_ = b;
+    UIImageView::preparePictures(root, scale);
 
     std::vector<CGRect> changedAreas;
     if (tracking_) collectDamage(root, CGAffineTransform::identity(), b, full, changedAreas);
