@@ -117,14 +117,23 @@ void reportError(benchmark::State& state, const std::exception& e) {
 // in time and in CPU), and where the game's time goes: to_main (exec and the dynamic loader),
 // sdl_init (the backend's SDL subsystems), window (opening the window and its renderer), app
 // (from there to the first present: interface files, fonts, pictures, layout, drawing) and
-// present (handing the first frame to SDL).
-void BM_ColdStartBesideBareSDL(benchmark::State& state) {
+// present (handing the first frame to SDL). A later launch reads the settings an earlier one
+// stored; a first launch starts each time with no settings and an empty data folder.
+void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
     try {
         const auto& s = scratch();
         std::map<std::string, double> sums;
+        int launch = 0;
         for (auto _ : state) {
+            std::string settings = s.settings;
+            if (firstLaunch) {
+                const std::string fresh = s.folder + "/first-" + std::to_string(++launch);
+                fs::create_directories(fresh);
+                settings = fresh + "/settings.json";
+                setenv("XDG_DATA_HOME", (fresh + "/data").c_str(), 1);
+            }
             auto bare = runChild(VELMORAS_BARE_WINDOW, {});
-            auto run = runChild(VELMORAS_HOME_START, {"--settings", s.settings});
+            auto run = runChild(VELMORAS_HOME_START, {"--settings", settings});
             state.SetIterationTime(run.toFirstFrameMs / 1e3);
             sums["bare_ms"] += bare.toFirstFrameMs;
             sums["home_ms"] += run.toFirstFrameMs;
@@ -140,6 +149,7 @@ void BM_ColdStartBesideBareSDL(benchmark::State& state) {
             sums["present_ms"] += ms("present_start_ns", "first_frame_ns");
             sums["bare_window_ms"] += bare.values["open_window_ns"] / 1e6;
         }
+        if (firstLaunch) setenv("XDG_DATA_HOME", (s.folder + "/data").c_str(), 1);
         for (const auto& [name, sum] : sums) {
             state.counters[name] = sum / static_cast<double>(state.iterations());
         }
@@ -148,6 +158,14 @@ void BM_ColdStartBesideBareSDL(benchmark::State& state) {
     } catch (const std::exception& e) {
         reportError(state, e);
     }
+}
+
+void BM_ColdStartBesideBareSDL(benchmark::State& state) {
+    coldStartBesideBareSDL(state, false);
+}
+
+void BM_FirstLaunchBesideBareSDL(benchmark::State& state) {
+    coldStartBesideBareSDL(state, true);
 }
 
 // Memory of the home screen at rest less the bare program's; each iteration runs both, so
@@ -205,5 +223,9 @@ BENCHMARK(BM_ColdStartBesideBareSDL)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
+BENCHMARK(BM_FirstLaunchBesideBareSDL)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_HomeScreenMemoryAtRest)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StillHomeScreenRealClock)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(2);

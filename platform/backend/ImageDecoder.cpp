@@ -1,12 +1,15 @@
 #include "backend/ImageDecoder.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
+
+#include "backend/PictureDecoders.h"
+#include "foundation/LoadableModule.h"
 
 namespace {
 
@@ -105,9 +108,68 @@ std::optional<Header> webpHeader(const uint8_t* d, size_t n) {
     return std::nullopt;
 }
 
-void startDecoders() {
+struct PngSource {
+    const uint8_t* data;
+    size_t size, at = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* to, unsigned int length) {
+    auto* source = static_cast<PngSource*>(closure);
+    if (length > source->size - source->at) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(to, source->data + source->at, length);
+    source->at += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// PNG through Cairo's own reader (libpng, as SDL2_image uses), which already gives Cairo's
+// premultiplied format: the pictures the game shows at start-up are PNGs, so they need no
+// picture module. Both round premultiplied channels to the nearest value, so the pixels are
+// the same either way.
+std::optional<ImageDecoder::Pixels> decodePng(const uint8_t* data, size_t size, int maxSide,
+                                              std::string& error) {
+    PngSource source{data, size};
+    cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readPng, &source);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        error = std::string("the picture could not be decoded: ") +
+                cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (w <= 0 || h <= 0 || w > maxSide || h > maxSide ||
+        (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)) {
+        error =
+            "the decoded picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    const bool opaque = format == CAIRO_FORMAT_RGB24;
+    const int stride = cairo_image_surface_get_stride(surface);
+    const uint8_t* pixels = cairo_image_surface_get_data(surface);
+    ImageDecoder::Pixels out;
+    out.width = w;
+    out.height = h;
+    out.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        uint32_t* to = out.argb.data() + static_cast<size_t>(y) * w;
+        for (int x = 0; x < w; ++x) to[x] = opaque ? row[x] | 0xff000000u : row[x];
+    }
+    cairo_surface_destroy(surface);
+    return out;
+}
+
+// Null without the picture module.
+const PictureDecoders* startDecoders() {
+    const PictureDecoders* decoders = PictureDecoders::loaded();
     static std::once_flag once;
-    std::call_once(once, [] { IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_WEBP); });
+    if (decoders)
+        std::call_once(once, [&] { decoders->init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_WEBP); });
+    return decoders;
 }
 
 }  // namespace
@@ -151,10 +213,15 @@ std::optional<ImageDecoder::Pixels> ImageDecoder::decode(const uint8_t* data, si
         error = "the picture's data is too large";
         return std::nullopt;
     }
-    startDecoders();
+    if (header->format == Format::png) return decodePng(data, size, maxSide, error);
+    const PictureDecoders* decoders = startDecoders();
+    if (!decoders) {
+        error = "no picture decoder: " + PictureDecoders::module().error();
+        return std::nullopt;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded =
-        source ? IMG_LoadTyped_RW(source, 1, formatName(header->format)) : nullptr;
+        source ? decoders->loadTyped_RW(source, 1, formatName(header->format)) : nullptr;
     if (!loaded) {
         error = std::string("the picture could not be decoded: ") + SDL_GetError();
         return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
-// Pictures from bytes: PNG, JPEG, GIF (its first frame) and WebP, through SDL2_image, which
-// carries the reference decoders of all four and is already part of our SDL stack. Safe on any
-// thread; the image loader runs it on its workers.
+// Pictures from bytes: PNG, JPEG, GIF (its first frame) and WebP. PNG goes through Cairo's
+// reader, which the program has loaded anyway; the others through SDL2_image, which carries the
+// reference decoders, in the picture module (PictureDecoders), loaded by the first such picture.
+// Safe on any thread; the image loader runs it on its workers.
 //
 // The header is read first (format and size, no pixels), so a caller can refuse a picture too
 // large to decode before any memory is spent on it.

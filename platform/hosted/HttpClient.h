@@ -1,8 +1,10 @@
 #pragma once
-// The one road from the hosted-service clients to the outside: libcurl, for http(s):// hosts
-// and for file:// folders alike, so the offline bundle folder goes through the same code as a
-// real host. Requests run on threads of their own; send() hands the response back on the main
-// queue, exactly once, whatever happened.
+// The one road from the hosted-service clients to the outside, for http(s):// hosts and file://
+// folders alike, so the offline bundle folder goes through the same requests, caps and
+// completions as a real host. Hosts are reached through libcurl in the network module
+// (HttpTransport), loaded by the first request to a host; files are read here. Without the
+// module a host answers with a transport error, as with no network. Requests run on threads of
+// their own; send() hands the response back on the main queue, exactly once, whatever happened.
 //
 // Accepted schemes: http, https and file. Redirects are followed (at most 5) to http(s) only, so a
 // host can never send us into the local file system.

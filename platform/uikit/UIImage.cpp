@@ -2,11 +2,15 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <list>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "foundation/Bundle.h"
@@ -199,10 +203,35 @@ const CGImageRef& UIImage::cgImage() const {
     return cgImage_;
 }
 
+namespace {
+
+// The whole picture drawn at the smaller size; null when no bitmap of that size can be made.
+CGImageRef shrink(const CGImage& whole, int widthPx, int heightPx, int pixelWidth, int pixelHeight,
+                  CGFloat scale) {
+    const CGFloat sx = static_cast<CGFloat>(widthPx) / pixelWidth;
+    auto small = CGImage::create(widthPx, heightPx, scale * sx);
+    if (!small) return nullptr;
+    cairo_t* cr = cairo_create(small->cairoSurface());
+    cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / pixelHeight);
+    cairo_set_source_surface(cr, whole.cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(small->cairoSurface());
+    return small;
+}
+
+}  // namespace
+
+bool UIImage::decodesSmaller(int widthPx, int heightPx) const {
+    return !path_.empty() && !failed_ && widthPx > 0 && heightPx > 0 &&
+           widthPx < pixelWidth_ * kShrinkBelow && heightPx < pixelHeight_ * kShrinkBelow;
+}
+
 CGImageRef UIImage::bitmapForPixelSize(int widthPx, int heightPx) const {
-    if (path_.empty() || failed_ || widthPx <= 0 || heightPx <= 0 ||
-        widthPx >= pixelWidth_ * kShrinkBelow || heightPx >= pixelHeight_ * kShrinkBelow)
-        return cgImage();
+    if (!decodesSmaller(widthPx, heightPx)) return cgImage();
     if (sized_ && sized_->width() == widthPx && sized_->height() == heightPx) return sized_;
     auto key = cacheKey(path_, scale_, widthPx, heightPx);
     auto& cache = DecodedCache::shared();
@@ -218,20 +247,104 @@ CGImageRef UIImage::bitmapForPixelSize(int widthPx, int heightPx) const {
             return nullptr;
         }
     }
-    const CGFloat sx = static_cast<CGFloat>(widthPx) / pixelWidth_;
-    auto small = CGImage::create(widthPx, heightPx, scale_ * sx);
+    auto small = shrink(*whole, widthPx, heightPx, pixelWidth_, pixelHeight_, scale_);
     if (!small) return whole;
-    cairo_t* cr = cairo_create(small->cairoSurface());
-    cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / pixelHeight_);
-    cairo_set_source_surface(cr, whole->cairoSurface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(small->cairoSurface());
     cache.insert(key, small);
     return sized_ = small;
+}
+
+void UIImage::prepareBitmaps(const std::vector<PixelSizeRequest>& requests) {
+    struct Job {
+        const UIImage* image;  // the first that asked; the others share the result
+        std::string key;
+        bool smaller;
+        int widthPx, heightPx;
+        CGImageRef whole, made;
+        std::string error;
+    };
+    auto& cache = DecodedCache::shared();
+    std::vector<Job> jobs;
+    std::vector<std::pair<const UIImage*, size_t>> askers;
+    std::unordered_map<std::string, size_t> byKey;
+    for (const auto& r : requests) {
+        const UIImage* image = r.image;
+        if (!image || image->path_.empty() || image->failed_) continue;
+        const bool smaller = image->decodesSmaller(r.widthPx, r.heightPx);
+        std::string key;
+        CGImageRef whole;
+        if (smaller) {
+            if (image->sized_ && image->sized_->width() == r.widthPx &&
+                image->sized_->height() == r.heightPx)
+                continue;
+            key = cacheKey(image->path_, image->scale_, r.widthPx, r.heightPx);
+            if (auto found = cache.find(key)) {
+                image->sized_ = found;
+                continue;
+            }
+            whole = image->cgImage_ ? image->cgImage_
+                                    : cache.find(cacheKey(image->path_, image->scale_, 0, 0));
+        } else {
+            if (image->cgImage_) continue;
+            key = cacheKey(image->path_, image->scale_, 0, 0);
+            if (auto found = cache.find(key)) {
+                image->cgImage_ = found;
+                continue;
+            }
+        }
+        auto [it, added] = byKey.emplace(key, jobs.size());
+        if (added) {
+            jobs.push_back({image, key, smaller, r.widthPx, r.heightPx, whole, nullptr, {}});
+        }
+        askers.emplace_back(image, it->second);
+    }
+    // One picture is left to its first draw, as before: no thread pays for itself there.
+    if (jobs.size() < 2) return;
+
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            Job& job = jobs[i];
+            const UIImage& image = *job.image;
+            if (!job.whole) job.whole = CGImage::fromPNGFile(image.path_, image.scale_, &job.error);
+            if (!job.whole) continue;
+            job.made = job.smaller ? shrink(*job.whole, job.widthPx, job.heightPx,
+                                            image.pixelWidth_, image.pixelHeight_, image.scale_)
+                                   : job.whole;
+        }
+    };
+    const size_t helpers = std::min<size_t>(
+        {jobs.size() - 1, std::max(1u, std::thread::hardware_concurrency()) - 1, 7});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer hands; this thread takes what is left
+        }
+    }
+    work();
+    for (auto& t : threads) t.join();
+
+    // Back on this thread: into the cache and the pictures, as a draw would have put them.
+    for (Job& job : jobs) {
+        if (!job.whole) {
+            Console::print("image could not be read: " + job.error);
+            continue;
+        }
+        if (job.made) cache.insert(job.key, job.made);
+    }
+    for (auto [image, index] : askers) {
+        const Job& job = jobs[index];
+        if (!job.whole) {
+            image->failed_ = true;
+        } else if (!job.made) {
+            continue;  // no bitmap of that size: the draw shows the whole picture, as before
+        } else if (job.smaller) {
+            image->sized_ = job.made;
+        } else {
+            image->cgImage_ = job.made;
+        }
+    }
 }
 
 void UIImage::setDecodedCacheLimit(size_t bytes) {

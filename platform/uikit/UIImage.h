@@ -46,6 +46,15 @@ public:
     // The bitmap to draw at about this many pixels: a decode of that size when the picture
     // is much larger, else the whole picture. Kept until another size is asked for.
     CGImageRef bitmapForPixelSize(int widthPx, int heightPx) const;
+    // Makes, on threads side by side, the bitmaps these pictures will be asked for at these
+    // sizes and do not have yet (a first screen full of pictures), so a frame waits for the
+    // slowest picture rather than for all of them in turn. The bitmaps are the ones
+    // bitmapForPixelSize (or cgImage, for a size it shows whole) would make. Main thread.
+    struct PixelSizeRequest {
+        const UIImage* image;
+        int widthPx, heightPx;
+    };
+    static void prepareBitmaps(const std::vector<PixelSizeRequest>& requests);
 
     // ---- the decoded-picture cache ----------------------------------------------------------
     static void setDecodedCacheLimit(size_t bytes);
@@ -95,6 +104,9 @@ public:
     static constexpr double maxGifFrameDelay = 655.35;
 
 private:
+    // True when a bitmap of this size is made from the file rather than the whole picture shown.
+    bool decodesSmaller(int widthPx, int heightPx) const;
+
     std::string path_;  // the file, for pictures decoded on demand
     int pixelWidth_ = 0, pixelHeight_ = 0;
     mutable CGImageRef cgImage_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "coregraphics/CGContext.h"
 #include "foundation/RunLoop.h"
@@ -102,13 +104,36 @@ void UIImageView::draw(CGContext& context, const CGRect& rect) {
     // ancestors: a press or a transition animating the scale must not decode it again.
     CGImageRef bitmap;
     if (const auto& target = context.targetImage()) {
-        const CGFloat density = target->scale();
-        bitmap = shown->bitmapForPixelSize(static_cast<int>(std::lround(r.width() * density)),
-                                           static_cast<int>(std::lround(r.height() * density)));
+        auto [w, h] = pixelSize(r, target->scale());
+        bitmap = shown->bitmapForPixelSize(w, h);
     } else {
         bitmap = shown->cgImage();
     }
     if (bitmap) context.draw(bitmap, r);
+}
+
+std::pair<int, int> UIImageView::pixelSize(const CGRect& imageRect, CGFloat density) {
+    return {static_cast<int>(std::lround(imageRect.width() * density)),
+            static_cast<int>(std::lround(imageRect.height() * density))};
+}
+
+void UIImageView::preparePictures(UIView& root, CGFloat density) {
+    std::vector<UIImage::PixelSizeRequest> requests;
+    const CGRect shown = root.bounds();
+    std::function<void(const UIView&)> visit = [&](const UIView& view) {
+        if (view.isHidden() || view.alpha() <= 0) return;
+        if (auto* imageView = dynamic_cast<const UIImageView*>(&view)) {
+            auto image = imageView->displayedImage();
+            CGRect r = imageView->imageRect();
+            if (image && !r.isEmpty() && imageView->convert(r, &root).intersects(shown)) {
+                auto [w, h] = pixelSize(r, density);
+                requests.push_back({image.get(), w, h});
+            }
+        }
+        for (const auto& sub : view.subviews()) visit(*sub);
+    };
+    visit(root);
+    if (requests.size() > 1) UIImage::prepareBitmaps(requests);
 }
 
 CGRect UIImageView::drawingBounds() const {

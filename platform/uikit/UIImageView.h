@@ -6,6 +6,7 @@
 // first picture when it comes back.
 
 #include <memory>
+#include <utility>
 
 #include "uikit/UIView.h"
 
@@ -38,7 +39,14 @@ public:
     // An aspect-filled picture stands out of the bounds unless the view clips.
     CGRect drawingBounds() const override;
 
+    // Before a frame of the tree at this density: the pictures of the image views shown within
+    // the root's bounds are made side by side (UIImage::prepareBitmaps) rather than one after
+    // the other as each is drawn.
+    static void preparePictures(UIView& root, CGFloat density);
+
 private:
+    // The bitmap's size in pixels for the picture drawn in the rectangle at the density.
+    static std::pair<int, int> pixelSize(const CGRect& imageRect, CGFloat density);
     void updatePlayback();
     void showFrameAndWait();
     std::shared_ptr<UIImage> image_;

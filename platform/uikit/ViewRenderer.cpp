@@ -11,6 +11,7 @@
 #include "coregraphics/CGContext.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIGraphics.h"
+#include "uikit/UIImageView.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIScrollView.h"
 #include "uikit/UIView.h"
@@ -487,6 +488,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     }
     rootBounds_ = b;
     if (!tracking_) layers_.clear();
+    UIImageView::preparePictures(root, scale);
 
     std::vector<CGRect> changedAreas;
     if (tracking_) collectDamage(root, CGAffineTransform::identity(), b, full, changedAreas);

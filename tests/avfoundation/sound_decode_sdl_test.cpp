@@ -11,17 +11,20 @@
 
 #include "avfoundation/AVAudioPlayer.h"
 #include "avfoundation/AVAudioSession.h"
+#include "backend/sdl/MixerFunctions.h"
 #include "backend/sdl/SDLBackend.h"
 #include "foundation/Bundle.h"
+#include "foundation/Console.h"
 #include "services/SoundNames.h"
 #include "support/Printers.h"
+#include "support/WithoutModule.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 class SoundDecodeTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // The dummy driver decodes and mixes like a real one on machines without sound hardware.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -66,6 +69,29 @@ TEST_F(SoundDecodeTest, ADamagedFileIsRefusedWithAReason) {
         EXPECT_NE(e.localizedDescription().find(path), std::string::npos)
             << e.localizedDescription();
     }
+}
+
+// Without the audio module the program is a machine without a sound device: one line says why,
+// the session stays quietly inactive, players are still made and stay silent.
+TEST_F(SoundDecodeTest, WithoutTheAudioModuleSoundsAreSilent) {
+    ASSERT_NE(Backend::current().name(), "headless") << "the SDL backend is not in this build";
+    WithoutModule withoutAudio(MixerFunctions::module());
+    Backend::install(makeSDLBackend());
+    Console::clear();
+
+    EXPECT_NO_THROW(AVAudioSession::sharedInstance().setActive(true));
+    EXPECT_FALSE(AVAudioSession::sharedInstance().isActive());
+    auto path = Bundle::main().path(SoundNames::correct, "mp3");
+    ASSERT_TRUE(path.has_value());
+    for (int i = 0; i < 2; ++i) {
+        AVAudioPlayer player(*path, AVFileTypeMPEGLayer3);
+        EXPECT_FALSE(player.prepareToPlay());
+        EXPECT_FALSE(player.play());
+        EXPECT_FALSE(player.isPlaying());
+    }
+    ASSERT_EQ(Console::lines().size(), 1u);
+    EXPECT_EQ(Console::lines()[0].line.rfind("The audio module could not be loaded", 0), 0u)
+        << Console::lines()[0].line;
 }
 
 }  // namespace

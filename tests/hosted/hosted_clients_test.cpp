@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <fstream>
 #include <string>
 
 #include "foundation/Bundle.h"
@@ -16,9 +18,11 @@
 #include "hosted/HostedConfiguration.h"
 #include "hosted/HostedTestSupport.h"
 #include "hosted/HttpClient.h"
+#include "hosted/HttpTransport.h"
 #include "hosted/RemoteConfig.h"
 #include "hosted/TestHttpServer.h"
 #include "support/Printers.h"
+#include "support/WithoutModule.h"
 
 namespace {
 
@@ -339,4 +343,60 @@ TEST_F(HostedClientsTest, MissingConfigurationResourceLeavesTheClientsAnsweringW
     Bundle::setMainBundlePath(VELMORAS_BUNDLE_DIR);
     ASSERT_TRUE(read.error);
     EXPECT_EQ(read.error->code, HostedError::Code::notConfigured);
+}
+
+// Without the network module the program is offline: what the bundle and the data folder hold
+// is still read, under the same cap, and a host is out of reach, with one console line.
+TEST_F(HostedClientsTest, WithoutTheNetworkModuleTheOfflinePathStillWorks) {
+    WithoutModule withoutNetwork(HttpTransport::module());
+    const auto folder = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "replies";
+    std::filesystem::create_directories(folder);
+    Console::clear();
+
+    ASSERT_TRUE(HostedServices::configure());
+    ReadRecord read;
+    Firestore::firestore()->collection("BrandingHomePage")->getDocuments(read.completion());
+    read.waitForCompletion();
+    ASSERT_EQ(read.calls, 1);
+    ASSERT_FALSE(read.error) << read.error->localizedDescription();
+    EXPECT_EQ(read.snapshot->count(), 1u);
+
+    const std::string file = (folder / "reply.json").string();
+    std::ofstream(file) << std::string(100, 'x');
+    const std::string fileAddress = HostedConfiguration::fileURL(file);
+    struct Case {
+        std::string url;
+        size_t cap;
+        bool succeeds, tooLarge;
+        const char* error;  // part of the transport error
+    };
+    const Case cases[] = {
+        {fileAddress, 0, true, false, ""},
+        {fileAddress, 100, true, false, ""},
+        {fileAddress, 99, false, true, "larger than the limit of 99 bytes"},
+        {HostedConfiguration::fileURL((folder / "absent.json").string()), 0, false, false,
+         "cannot read the file"},
+        {"https://example.com/rc", 0, false, false, "no network"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url + " cap " + std::to_string(c.cap));
+        HttpRequest request;
+        request.url = c.url;
+        request.maxBodyBytes = c.cap;
+        HttpResponse response = HttpClient::shared().perform(request);
+        EXPECT_EQ(response.succeeded(), c.succeeds);
+        EXPECT_EQ(response.bodyTooLarge, c.tooLarge);
+        if (c.succeeds) {
+            EXPECT_EQ(response.body, std::string(100, 'x'));
+        } else {
+            ASSERT_TRUE(response.transportError);
+            EXPECT_NE(response.transportError->find(c.error), std::string::npos)
+                << *response.transportError;
+            EXPECT_TRUE(response.body.empty());
+        }
+    }
+    int moduleLines = 0;
+    for (const auto& line : Console::lines())
+        moduleLines += line.line.rfind("The network module could not be loaded", 0) == 0;
+    EXPECT_EQ(moduleLines, 1);
 }

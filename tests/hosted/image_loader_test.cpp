@@ -1,20 +1,27 @@
+#include <SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
 #include "HostedTestSupport.h"
 #include "TestHttpServer.h"
 #include "backend/ImageDecoder.h"
+#include "backend/PictureDecoders.h"
+#include "coregraphics/CGImage.h"
 #include "foundation/Console.h"
 #include "foundation/FileSystem.h"
 #include "hosted/HostedConfiguration.h"
 #include "hosted/ImageDiskCache.h"
 #include "hosted/ImageLoader.h"
 #include "support/Printers.h"
+#include "support/WithoutModule.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 
@@ -134,6 +141,86 @@ TEST(ImageDecoderTest, ReadsAndDecodesEachFormatItKnows) {
         EXPECT_GT((top >> 16) & 255, (bottom >> 16) & 255);
         EXPECT_LT(top & 255, bottom & 255);
     }
+}
+
+// Without the picture module a JPEG, GIF or WebP picture fails with the reason, as a damaged one
+// does; a PNG needs no module. With the module back the next picture decodes again.
+TEST(ImageDecoderTest, WithoutThePictureModuleOnlyPngPicturesDecode) {
+    auto decode = [](const std::string& bytes, std::string& error) {
+        return ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                    4096, error);
+    };
+    std::string error;
+    {
+        WithoutModule withoutPictures(PictureDecoders::module());
+        EXPECT_TRUE(decode(fixture("picture.png"), error)) << error;
+        for (const char* name : {"picture.jpg", "picture.gif", "picture.webp"}) {
+            SCOPED_TRACE(name);
+            error.clear();
+            EXPECT_FALSE(decode(fixture(name), error));
+            EXPECT_EQ(error.rfind("no picture decoder: no libvelmoras-pictures.so", 0), 0u)
+                << error;
+        }
+    }
+    error.clear();
+    EXPECT_TRUE(decode(fixture("picture.jpg"), error)) << error;
+}
+
+// A PNG decoded by Cairo's reader gives the pixels SDL2_image gave before, premultiplied the
+// same way, for every alpha and colour value.
+TEST(ImageDecoderTest, PngPixelsMatchThoseOfThePictureModule) {
+    const int side = 256;
+    auto image = CGImage::create(side, side);
+    {
+        // Unpremultiplied colour c at alpha a, for every pair of values.
+        uint32_t* px = reinterpret_cast<uint32_t*>(
+            image->cairoSurface() ? cairo_image_surface_get_data(image->cairoSurface()) : nullptr);
+        ASSERT_TRUE(px);
+        const int stride = image->bytesPerRow() / 4;
+        for (int a = 0; a < side; ++a)
+            for (int c = 0; c < side; ++c) {
+                auto pre = [&](int v) { return static_cast<uint32_t>((v * a + 127) / 255); };
+                px[a * stride + c] =
+                    (uint32_t(a) << 24) | (pre(c) << 16) | (pre(255 - c) << 8) | pre((c * 7) & 255);
+            }
+        cairo_surface_mark_dirty(image->cairoSurface());
+    }
+    const auto path = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "alphas.png";
+    std::filesystem::create_directories(path.parent_path());
+    ASSERT_TRUE(image->writePNG(path.string()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::string error;
+    auto decoded = ImageDecoder::decode(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), 4096, error);
+    ASSERT_TRUE(decoded) << error;
+
+    // The reference: SDL2_image through the module, converted and premultiplied as before.
+    const PictureDecoders* decoders = PictureDecoders::loaded();
+    ASSERT_TRUE(decoders);
+    SDL_Surface* loaded = decoders->loadTyped_RW(
+        SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, "PNG");
+    ASSERT_TRUE(loaded) << SDL_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_TRUE(argb);
+    ASSERT_EQ(decoded->width, argb->w);
+    ASSERT_EQ(decoded->height, argb->h);
+    int differing = 0;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            const uint32_t p = row[x], a = p >> 24;
+            auto pre = [a](uint32_t c) { return a == 255 ? c : (c * a + 127) / 255; };
+            const uint32_t expected = (a << 24) | (pre((p >> 16) & 255) << 16) |
+                                      (pre((p >> 8) & 255) << 8) | pre(p & 255);
+            differing += decoded->argb[static_cast<size_t>(y) * decoded->width + x] != expected;
+        }
+    }
+    SDL_FreeSurface(argb);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(ImageDecoderTest, RefusesWhatIsNoPictureOrTooLargeBeforeDecoding) {

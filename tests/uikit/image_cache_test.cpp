@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "coregraphics/CGContext.h"
 #include "uikit/UIColor.h"
@@ -105,6 +107,90 @@ TEST_F(ImageCacheTest, APictureShownSmallerIsHeldAtTheSizeShown) {
     auto big = UIImage::contentsOfFile(write("big.png", 480, 60));
     ASSERT_TRUE(r.render(*showing(big, 400), 1));
     EXPECT_EQ(UIImage::decodedCacheBytes(), 480u * 480 * 4);
+}
+
+// The pictures of a first screen are made side by side before the frame; each is the bitmap its
+// own draw would have made, pixel for pixel, and only what the screen shows is made.
+TEST_F(ImageCacheTest, PicturesPreparedTogetherMatchThoseMadeOneByOne) {
+    // Stripes of several colours, so that shrinking mixes them.
+    auto striped = [&](const std::string& name, int px, int seed) {
+        auto image = CGImage::create(px, px);
+        CGContext c(image);
+        for (int x = 0; x < px; x += 7) {
+            c.setFillColor(CGColor::create(((x + seed) % 255) / 255.0, (x % 3) / 2.0, 0.5, 1));
+            c.fill({double(x), 0, 7, double(px)});
+        }
+        auto path = (dir / name).string();
+        EXPECT_TRUE(image->writePNG(path));
+        return path;
+    };
+    const std::string card = striped("card.png", 480, 0), icon = striped("icon.png", 96, 40);
+    const std::string damagedPath = (dir / "damaged.png").string();
+    {
+        // A real header and nothing after it: accepted when made, refused when decoded.
+        std::ifstream in(card, std::ios::binary);
+        std::string head(33, '\0');
+        in.read(head.data(), 33);
+        std::ofstream(damagedPath, std::ios::binary) << head;
+    }
+    struct Shown {
+        const char* name;
+        std::string path;
+        double points;  // the view's side, at 2x
+        double x;       // where it stands; 400 is beyond the screen's 390 points
+        bool hidden;
+        bool made;  // whether the preparation makes its bitmap
+    };
+    const Shown shown[] = {
+        {"card shrunk", card, 60, 0, false, true},
+        {"card at another size", card, 100, 60, false, true},
+        {"card again at the first size", card, 60, 160, false, true},
+        {"icon shown whole", icon, 48, 220, false, true},
+        {"hidden card", card, 30, 0, true, false},
+        {"card off the screen", card, 40, 400, false, false},
+        {"damaged", damagedPath, 60, 270, false, false},
+    };
+    const double density = 2;
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 390, 844));
+    std::vector<std::shared_ptr<UIImageView>> views;
+    for (const auto& s : shown) {
+        auto view = std::make_shared<UIImageView>(UIImage::contentsOfFile(s.path));
+        ASSERT_TRUE(view->image()) << s.name;
+        view->setFrame({s.x, 0, s.points, s.points});
+        view->setHidden(s.hidden);
+        root->addSubview(view);
+        views.push_back(view);
+    }
+    UIImageView::preparePictures(*root, density);
+    // Two shrunk cards and the icon whole: each made once, whatever the number of views.
+    EXPECT_EQ(UIImage::decodedCacheBytes(), size_t(120 * 120 + 200 * 200 + 96 * 96) * 4);
+
+    for (size_t i = 0; i < views.size(); ++i) {
+        const Shown& s = shown[i];
+        SCOPED_TRACE(s.name);
+        const int px = static_cast<int>(s.points * density);
+        const size_t before = UIImage::decodedCacheBytes();
+        CGImageRef prepared = views[i]->image()->bitmapForPixelSize(px, px);
+        if (s.made) {
+            EXPECT_EQ(UIImage::decodedCacheBytes(), before) << "made again at the draw";
+        }
+        if (std::string(s.name) == "damaged") {
+            EXPECT_FALSE(prepared);
+            continue;
+        }
+        ASSERT_TRUE(prepared);
+        // The same picture made alone, the way a draw makes it without any preparation.
+        auto alone = std::make_shared<UIImage>(s.path, s.path == card ? 480 : 96,
+                                               s.path == card ? 480 : 96, 1);
+        UIImage::clearDecodedCache();
+        CGImageRef expected = alone->bitmapForPixelSize(px, px);
+        ASSERT_TRUE(expected);
+        ASSERT_EQ(prepared->width(), expected->width());
+        ASSERT_EQ(prepared->height(), expected->height());
+        EXPECT_EQ(prepared->scale(), expected->scale());
+        const size_t bytes = static_cast<size_t>(expected->bytesPerRow()) * expected->height();
+        EXPECT_EQ(std::memcmp(prepared->data(), expected->data(), bytes), 0);
+    }
 }
 
 }  // namespace

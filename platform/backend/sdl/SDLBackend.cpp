@@ -15,7 +15,6 @@
 #include "backend/sdl/SDLBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
@@ -31,7 +30,9 @@
 #include "backend/DesktopHandlers.h"
 #include "backend/WindowPlacement.h"
 #include "backend/sdl/SDLWindowFrame.h"
+#include "backend/sdl/MixerFunctions.h"
 #include "foundation/Console.h"
+#include "foundation/LoadableModule.h"
 
 // ---------------------------------------------------------------------------------------------
 // 1. Names and conversions
@@ -132,6 +133,7 @@ struct SDLBackend::State {
     int64_t nextFinger = 1;
 
     bool mixerOpen = false;
+    const MixerFunctions* mix = nullptr;  // SDL_mixer, once the audio module is loaded
     // Decoded sounds by file (path, size and modification time), shared by the handles made
     // from the same file and kept a while after the last one goes: the game makes a player
     // for every sound it plays, and decoding an MP3 again would hold up the frame it goes
@@ -226,9 +228,9 @@ void SDLBackend::State::closeInput() {
 
 SDLBackend::~SDLBackend() {
     if (s_->mixerOpen) {
-        Mix_HaltChannel(-1);
-        for (auto& [key, d] : s_->decoded) Mix_FreeChunk(d.chunk);
-        Mix_CloseAudio();
+        s_->mix->haltChannel(-1);
+        for (auto& [key, d] : s_->decoded) s_->mix->freeChunk(d.chunk);
+        s_->mix->closeAudio();
     }
     s_->quitSubsystem(SDL_INIT_AUDIO);
     s_->closeInput();
@@ -387,6 +389,9 @@ void SDLBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, 
         s_->lastError = error;
         Console::print(error);
     }
+    // Once the first frame is up, SDL_mixer loads on a thread of its own, so the first sound
+    // finds it ready and the start-up never waits for it.
+    MixerFunctions::module().loadInBackground();
 }
 
 std::optional<SDLBackend::WindowInfo> SDLBackend::windowInfo() const {
@@ -617,14 +622,21 @@ bool SDLBackend::openAudio(std::string& error) {
     if (s_->mixerOpen) return true;
     if (s_->audioMissing) return false;
     ++s_->audioOpenAttempts;
+    if (!(s_->mix = MixerFunctions::loaded())) {
+        // The module has said why on the console, once: the machine is silent from here on,
+        // as without a device, and nothing says it again.
+        s_->audioMissing = true;
+        s_->audioReported = "no audio module";
+        return false;
+    }
     std::string failure;
     if (!(s_->initialized & SDL_INIT_AUDIO) && !s_->initSubsystem(SDL_INIT_AUDIO, "audio")) {
         failure = "no audio device is available: " + std::string(SDL_GetError());
     } else {
         // Loads the MP3 decoder now rather than on the first sound; without it WAV still plays
         // and loadSound says why an MP3 does not.
-        Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        s_->mix->init(MIX_INIT_MP3);
+        if (s_->mix->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             failure = "cannot open the audio device: " + std::string(Mix_GetError());
         }
     }
@@ -633,7 +645,7 @@ bool SDLBackend::openAudio(std::string& error) {
         if (failure != s_->audioReported) error = s_->audioReported = failure;
         return false;
     }
-    int channels = Mix_AllocateChannels(kMixChannels);
+    int channels = s_->mix->allocateChannels(kMixChannels);
     s_->channelOwner.assign(static_cast<size_t>(std::max(channels, 0)), 0);
     s_->channelSound.assign(s_->channelOwner.size(), 0);
     s_->mixerOpen = true;
@@ -658,7 +670,7 @@ int SDLBackend::loadSound(const std::string& path, std::string& error) {
             error = "cannot open the sound file " + path + ": " + SDL_GetError();
             return 0;
         }
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+        Mix_Chunk* chunk = s_->mix->loadWAV_RW(file, 1);
         if (!chunk) {
             error = "cannot decode the sound file " + path + ": " + Mix_GetError();
             return 0;
@@ -695,11 +707,11 @@ void SDLBackend::State::trimDecoded() {
         if (unused <= kKeptUnused) return;
         // The mixer would go on reading a freed chunk.
         for (int ch = 0; ch < static_cast<int>(channelOwner.size()); ++ch) {
-            if (Mix_GetChunk(ch) != oldest->second.chunk) continue;
-            Mix_HaltChannel(ch);
+            if (mix->getChunk(ch) != oldest->second.chunk) continue;
+            mix->haltChannel(ch);
             forgetChannel(ch);
         }
-        Mix_FreeChunk(oldest->second.chunk);
+        mix->freeChunk(oldest->second.chunk);
         decoded.erase(oldest);
     }
 }
@@ -716,7 +728,7 @@ void SDLBackend::freeSound(int sound) {
     if (it == s_->sounds.end()) return;
     for (int ch = 0; ch < static_cast<int>(s_->channelOwner.size()); ++ch) {
         if (s_->channelSound[static_cast<size_t>(ch)] != sound) continue;
-        if (s_->channelOwner[static_cast<size_t>(ch)] != 0) Mix_HaltChannel(ch);
+        if (s_->channelOwner[static_cast<size_t>(ch)] != 0) s_->mix->haltChannel(ch);
         s_->forgetChannel(ch);
         s_->channelSound[static_cast<size_t>(ch)] = 0;
     }
@@ -731,9 +743,9 @@ void SDLBackend::freeSound(int sound) {
 int SDLBackend::playSound(int sound, const std::string& /*name*/) {
     Mix_Chunk* chunk = s_->chunkOf(sound);
     if (!s_->mixerOpen || !chunk) return 0;
-    int ch = Mix_PlayChannel(-1, chunk, 0);
+    int ch = s_->mix->playChannel(-1, chunk, 0);
     if (ch < 0 || ch >= static_cast<int>(s_->channelOwner.size())) {
-        if (ch >= 0) Mix_HaltChannel(ch);
+        if (ch >= 0) s_->mix->haltChannel(ch);
         return 0;
     }
     s_->forgetChannel(ch);
@@ -749,13 +761,13 @@ void SDLBackend::stopPlayback(int playback) {
     auto it = s_->playbackChannel.find(playback);
     if (it == s_->playbackChannel.end()) return;
     int ch = it->second;
-    Mix_HaltChannel(ch);
+    s_->mix->haltChannel(ch);
     s_->forgetChannel(ch);
 }
 
 bool SDLBackend::isPlaying(int playback) {
     auto it = s_->playbackChannel.find(playback);
-    return it != s_->playbackChannel.end() && Mix_Playing(it->second) != 0;
+    return it != s_->playbackChannel.end() && s_->mix->playing(it->second) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,31 @@
+#pragma once
+// SDL_mixer's functions as the SDL backend uses them, from the audio module
+// (libvelmoras-audio.so), so that SDL_mixer and the decoders and sound servers it pulls in are
+// loaded after the first frame, on a thread of their own, rather than at start-up. Without the
+// module the backend is a machine without an audio device: every sound is silent.
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+
+class LoadableModule;
+
+struct MixerFunctions {
+    static constexpr uint32_t version = 1;
+    static constexpr const char* entryName = "velmoras_audio_module";
+
+    int (*init)(int flags);
+    int (*openAudio)(int frequency, Uint16 format, int channels, int chunkSize);
+    void (*closeAudio)();
+    int (*allocateChannels)(int count);
+    Mix_Chunk* (*loadWAV_RW)(SDL_RWops* source, int freeSource);
+    void (*freeChunk)(Mix_Chunk* chunk);
+    int (*playChannel)(int channel, Mix_Chunk* chunk, int loops);
+    int (*haltChannel)(int channel);
+    int (*playing)(int channel);
+    Mix_Chunk* (*getChunk)(int channel);
+
+    // The module's table, loaded on first use (or found loaded); null when it cannot be had.
+    static const MixerFunctions* loaded();
+    static LoadableModule& module();
+};

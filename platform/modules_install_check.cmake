@@ -1,0 +1,25 @@
+# Installs the build into a fresh prefix and checks that the program finds its modules there
+# and does not link what they load: cmake -DBUILD=... -DPREFIX=... -P modules_install_check.cmake
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+foreach(file bin/velmoras lib/velmoras/libvelmoras-network.so lib/velmoras/libvelmoras-audio.so
+             lib/velmoras/libvelmoras-pictures.so)
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "${file} is not installed")
+  endif()
+endforeach()
+execute_process(COMMAND readelf -d ${PREFIX}/bin/velmoras OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on the installed program")
+endif()
+foreach(library libcurl libSDL2_mixer libSDL2_image)
+  if(dynamic MATCHES "NEEDED[^\n]*${library}")
+    message(FATAL_ERROR "the program links ${library}, which its module loads on first use")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})
+message(STATUS "installed with its modules under lib/velmoras")
