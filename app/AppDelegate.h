@@ -45,7 +45,9 @@ public:
     void application(UIApplication& application,
                      const std::shared_ptr<UIApplicationShortcutItem>& performActionFor,
                      std::function<void(bool)> completionHandler) override;
-    void setWindow(const std::shared_ptr<UIWindow>& window) override { this->window = window; }
+    void setWindow(const std::shared_ptr<UIWindow>& newWindow) override {
+        this->window = newWindow;
+    }
 
     // ---- AppServices --------------------------------------------------------------------------
     const std::vector<std::shared_ptr<CategoryDataModel>>& allAffirmations() const override {

@@ -43,12 +43,10 @@ std::string CategoryDataModel::cleanedName(const std::string& key) {
     return trimmed(name);
 }
 
-CategoryDataModel::CategoryDataModel(const std::string& key,
-                                     std::vector<std::string> arrAffirmations,
-                                     const std::string& categoryImage,
-                                     const std::string& description)
-    : key(key),
-      categoryName(cleanedName(key)),
-      arrAffirmations(std::move(arrAffirmations)),
-      categoryImage(cleanedName(categoryImage)),
-      description(description) {}
+CategoryDataModel::CategoryDataModel(const std::string& categoryKey, std::vector<std::string> words,
+                                     const std::string& imageName, const std::string& text)
+    : key(categoryKey),
+      categoryName(cleanedName(categoryKey)),
+      arrAffirmations(std::move(words)),
+      categoryImage(cleanedName(imageName)),
+      description(text) {}

@@ -7,7 +7,7 @@
 #include <vector>
 
 class CategoryDataModel {
-  public:
+public:
     CategoryDataModel() = default;
     // The name of the picture is made from categoryImage the same way as categoryName is made
     // from key; the description is kept exactly, trailing blanks included.

@@ -9,8 +9,7 @@
 class Question {
 public:
     Question() = default;
-    Question(std::string question, bool correct)
-        : question(std::move(question)), correct(correct) {}
+    Question(std::string text, bool isCorrect) : question(std::move(text)), correct(isCorrect) {}
 
     std::optional<std::string> question;  // the word of the card
     std::optional<bool> correct;          // true: guessed; false: passed

@@ -9,7 +9,7 @@
 #include "avfoundation/AVAudioPlayer.h"
 
 class SoundManager {
-  public:
+public:
     // Made on first use and never released, so no player outlives the audio backend's teardown.
     static SoundManager& shared();
 
@@ -22,6 +22,6 @@ class SoundManager {
     std::shared_ptr<AVAudioPlayer> playerBeeping;  // the beep channel: the latest "BeepTimer"
     std::shared_ptr<AVAudioPlayer> player;         // the effects channel: the latest other sound
 
-  private:
+private:
     SoundManager() = default;
 };

@@ -3,7 +3,7 @@
 // base name of an MP3 file in the bundle.
 
 class SoundNames {
-  public:
+public:
     SoundNames() = delete;
 
     // The countdown and clock beeps; the only sound on the beep channel.

@@ -15,7 +15,7 @@ class Backend;
 inline constexpr const char* AVFileTypeMPEGLayer3 = "public.mp3";
 
 class AVAudioPlayer : public NSObject {
-  public:
+public:
     VM_CLASS(AVAudioPlayer, NSObject)
 
     // Throws AVError: fileNotFound when there is no file at the path, undecodable when the
@@ -34,7 +34,7 @@ class AVAudioPlayer : public NSObject {
 
     const std::string& path() const { return path_; }
 
-  private:
+private:
     // The handles belong to the backend that made them; once another backend is installed
     // they mean nothing (or another player's sound) and must not be used.
     bool onOwnBackend() const;

@@ -6,7 +6,7 @@
 #include <string>
 
 class AVError : public std::runtime_error {
-  public:
+public:
     enum class Code {
         deviceUnavailable = 1,  // no audio device could be opened
         fileNotFound,
@@ -19,6 +19,6 @@ class AVError : public std::runtime_error {
     Code code() const { return code_; }
     std::string localizedDescription() const { return what(); }
 
-  private:
+private:
     Code code_;
 };

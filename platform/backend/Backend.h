@@ -16,12 +16,13 @@ struct BackendEvent {
         touchDown,
         touchMove,
         touchUp,
-        wheel,        // dx, dy in points
-        keyDown,      // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a letter
+        wheel,    // dx, dy in points
+        keyDown,  // key: "Down", "Up", "Left", "Right", "Escape", "Return", "Backspace", "Tab", a
+                  // letter
         keyUp,
-        textInput,    // text: UTF-8
+        textInput,  // text: UTF-8
         quit,
-        focusLost,    // the window lost focus or was minimised
+        focusLost,  // the window lost focus or was minimised
         focusGained,
         appearanceChanged,  // text: "light" or "dark"
         densityChanged,     // the window's pixels per point changed (another display, a resize)
@@ -41,7 +42,8 @@ struct PixelRect {
 };
 
 struct AccelerometerSample {
-    double x = 0, y = 0, z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
+    double x = 0, y = 0,
+           z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
 };
 
 class Backend {
@@ -56,7 +58,8 @@ public:
 
     // Window. Sizes in points; scale is the device profile's pixels per point. False when no
     // window can be opened, with the reason in windowError().
-    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints, double scale) = 0;
+    virtual bool openWindow(const std::string& title, int widthPoints, int heightPoints,
+                            double scale) = 0;
     virtual std::string windowError() const { return {}; }
     virtual void resizeWindow(int widthPoints, int heightPoints) = 0;
     // The density frames should be drawn at: the window's own pixels per point, whatever the

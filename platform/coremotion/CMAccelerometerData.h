@@ -16,8 +16,7 @@ public:
     VM_CLASS(CMAccelerometerData, NSObject)
 
     CMAccelerometerData() = default;
-    CMAccelerometerData(CMAcceleration acceleration, double timestamp)
-        : acceleration(acceleration), timestamp(timestamp) {}
+    CMAccelerometerData(CMAcceleration value, double time) : acceleration(value), timestamp(time) {}
 
     CMAcceleration acceleration;
     double timestamp = 0;  // run-loop time of the sample, in seconds

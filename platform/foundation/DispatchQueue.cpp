@@ -8,7 +8,9 @@ namespace {
 const std::thread::id mainThread = std::this_thread::get_id();
 }
 
-DispatchTime DispatchTime::now() { return {RunLoop::main().now()}; }
+DispatchTime DispatchTime::now() {
+    return {RunLoop::main().now()};
+}
 
 DispatchQueue& DispatchQueue::main() {
     static DispatchQueue queue;

@@ -16,7 +16,7 @@ class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
     using Base = nlohmann::detail::json_sax_dom_parser<Json>;
 
 public:
-    BoundedDomParser(Json& root, std::string& lastKey) : Base(root, false), lastKey_(lastKey) {}
+    BoundedDomParser(Json& result, std::string& lastKey) : Base(result, false), lastKey_(lastKey) {}
 
     bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
     bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }

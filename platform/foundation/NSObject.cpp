@@ -59,7 +59,7 @@ bool ClassInfo::isSubclassOf(const std::string& className) const {
 std::vector<std::string> ClassInfo::allOutletNames() const {
     std::vector<std::string> names;
     for (auto c = this; c; c = c->superclass) {
-        for (const auto& [name, setter] : c->outlets) names.push_back(name);
+        for (const auto& [outlet, setter] : c->outlets) names.push_back(outlet);
     }
     return names;
 }

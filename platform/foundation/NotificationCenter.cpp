@@ -55,4 +55,6 @@ size_t NotificationCenter::registrationCount(const NSObject* observer,
     }));
 }
 
-void NotificationCenter::removeAll() { entries_.clear(); }
+void NotificationCenter::removeAll() {
+    entries_.clear();
+}

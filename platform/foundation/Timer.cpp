@@ -20,8 +20,8 @@ std::shared_ptr<Timer> Timer::scheduledTimer(double timeInterval,
     return t;
 }
 
-std::shared_ptr<Timer> Timer::scheduledTimer(double timeInterval, bool repeats,
-                                             std::function<void(const std::shared_ptr<Timer>&)> block) {
+std::shared_ptr<Timer> Timer::scheduledTimer(
+    double timeInterval, bool repeats, std::function<void(const std::shared_ptr<Timer>&)> block) {
     auto t = std::make_shared<Timer>();
     t->interval_ = std::max(timeInterval, 0.0001);
     t->repeats_ = repeats;

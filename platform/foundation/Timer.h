@@ -18,8 +18,9 @@ public:
                                                  const std::shared_ptr<NSObject>& target,
                                                  const std::string& selector, const Any& userInfo,
                                                  bool repeats);
-    static std::shared_ptr<Timer> scheduledTimer(double timeInterval, bool repeats,
-                                                 std::function<void(const std::shared_ptr<Timer>&)> block);
+    static std::shared_ptr<Timer> scheduledTimer(
+        double timeInterval, bool repeats,
+        std::function<void(const std::shared_ptr<Timer>&)> block);
 
     void invalidate();
     bool isValid() const { return valid_; }

@@ -8,7 +8,7 @@
 #include <string>
 
 class URL {
-  public:
+public:
     // None when the text does not form a URL.
     static std::optional<URL> fromString(const std::string& string);
     // A file URL for a local path; a relative path is taken from the current folder. Characters
@@ -29,7 +29,7 @@ class URL {
 
     bool operator==(const URL& other) const { return text_ == other.text_; }
 
-  private:
+private:
     // Offsets into text_; -1 marks an absent part.
     struct Span {
         long begin = -1, end = -1;

@@ -12,10 +12,10 @@ enum class URLRequestCachePolicy : int {
 };
 
 struct URLRequest {
-    URLRequest(URL url,
-               URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::useProtocolCachePolicy,
-               double timeoutInterval = 60)
-        : url(std::move(url)), cachePolicy(cachePolicy), timeoutInterval(timeoutInterval) {}
+    URLRequest(URL address,
+               URLRequestCachePolicy policy = URLRequestCachePolicy::useProtocolCachePolicy,
+               double timeout = 60)
+        : url(std::move(address)), cachePolicy(policy), timeoutInterval(timeout) {}
 
     URL url;
     URLRequestCachePolicy cachePolicy;

@@ -1,7 +1,7 @@
 #pragma once
 // The rating prompt's screen: "Enjoying <app name>?", five stars and "Not Now" on a small
-// rounded panel over a dimmed window, in the light or dark colours of the appearance. A star marks the rating and turns "Not Now" into
-// "Submit"; the bottom button closes the prompt.
+// rounded panel over a dimmed window, in the light or dark colours of the appearance. A star marks
+// the rating and turns "Not Now" into "Submit"; the bottom button closes the prompt.
 
 #include <memory>
 #include <vector>

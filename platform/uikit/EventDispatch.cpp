@@ -7,7 +7,8 @@
 
 namespace EventDispatch {
 
-void deliverTouches(UIView& view, const UITouchList& touches, const UIEvent* event, UITouchPhase phase) {
+void deliverTouches(UIView& view, const UITouchList& touches, const UIEvent* event,
+                    UITouchPhase phase) {
     auto keep = std::static_pointer_cast<UIView>(view.shared_from_this());
     if (!GestureRecognizers::deliver(view, touches, event, phase)) return;
     switch (phase) {
@@ -27,7 +28,9 @@ void deliverTouches(UIView& view, const UITouchList& touches, const UIEvent* eve
     }
 }
 
-void deliverWheel(UIView& root, CGPoint point, double dx, double dy) { UIScrollView::deliverWheel(root, point, dx, dy); }
+void deliverWheel(UIView& root, CGPoint point, double dx, double dy) {
+    UIScrollView::deliverWheel(root, point, dx, dy);
+}
 
 void deliverKey(const std::string& key) {
     auto responder = UIResponder::currentFirstResponder();

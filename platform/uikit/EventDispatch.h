@@ -13,7 +13,8 @@ class UIView;
 class UIEvent;
 
 namespace EventDispatch {
-void deliverTouches(UIView& view, const UITouchList& touches, const UIEvent* event, UITouchPhase phase);
+void deliverTouches(UIView& view, const UITouchList& touches, const UIEvent* event,
+                    UITouchPhase phase);
 void deliverWheel(UIView& root, CGPoint point, double dx, double dy);
 void deliverKey(const std::string& key);
 void deliverText(const std::string& text);

@@ -10,7 +10,8 @@ struct IndexPath {
     int64_t section = 0;
 
     constexpr IndexPath() = default;
-    constexpr IndexPath(int64_t row, int64_t section) : row(row), section(section) {}
+    constexpr IndexPath(int64_t rowIndex, int64_t sectionIndex)
+        : row(rowIndex), section(sectionIndex) {}
 
     constexpr int64_t item() const { return row; }
     constexpr auto operator<=>(const IndexPath& o) const {

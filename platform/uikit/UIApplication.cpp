@@ -60,7 +60,9 @@ ViewRenderer& renderer() {
 }
 }  // namespace
 
-std::shared_ptr<UIApplication> UIApplication::shared() { return sharedApp(); }
+std::shared_ptr<UIApplication> UIApplication::shared() {
+    return sharedApp();
+}
 
 UIApplicationDelegate* UIApplication::delegate() const {
     return dynamic_cast<UIApplicationDelegate*>(delegate_.get());
@@ -121,10 +123,12 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
                           "' is not registered or is not an application delegate");
     }
 
-    RunLoop::main().setWaiter([](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
+    RunLoop::main().setWaiter(
+        [](std::optional<double> timeout) { Backend::current().waitEvents(timeout); });
     RunLoop::main().setWaker([] { Backend::current().wake(); });
     UIDevice::current()->setOrientationHandler([](int orientation) {
-        if (auto a = UIApplication::shared()) a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
+        if (auto a = UIApplication::shared())
+            a->requestOrientation(static_cast<UIInterfaceOrientation>(orientation));
     });
 
     // The window comes from the main interface file's initial scene before the delegate runs.
@@ -140,17 +144,18 @@ std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& option
     app->scene_->window = app->window_;
     app->scene_->activationState = UISceneActivationState::foregroundInactive;
 
-    app->turnObserver_ = RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
-        auto a = weak.lock();
-        if (!a) return;
-        for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
-        if (a->window_) {
-            // A screen may change its answer at any time; the bar shows it in the next frame.
-            a->window_->updateStatusBarAppearance();
-            a->window_->layoutIfNeeded();
-        }
-        if (Backend::current().name() != "headless") a->renderIfNeeded();
-    });
+    app->turnObserver_ =
+        RunLoop::main().addTurnObserver([weak = std::weak_ptr<UIApplication>(app)] {
+            auto a = weak.lock();
+            if (!a) return;
+            for (const auto& e : Backend::current().pollEvents()) a->handleEvent(e);
+            if (a->window_) {
+                // A screen may change its answer at any time; the bar shows it in the next frame.
+                a->window_->updateStatusBarAppearance();
+                a->window_->layoutIfNeeded();
+            }
+            if (Backend::current().name() != "headless") a->renderIfNeeded();
+        });
 
     app->delegate()->application(*app, AnyMap{});
     // The window is shown only once launching has finished.
@@ -198,7 +203,8 @@ bool UIApplication::canOpenURL(const std::string& url) const {
     return schemeAllowed(url);
 }
 
-void UIApplication::open(const std::string& url, const AnyMap&, std::function<void(bool)> completionHandler) {
+void UIApplication::open(const std::string& url, const AnyMap&,
+                         std::function<void(bool)> completionHandler) {
     bool ok = false;
     if (isSettingsLink(url)) {
         if (Backend::current().hasFileManager()) {
@@ -214,7 +220,8 @@ void UIApplication::open(const std::string& url, const AnyMap&, std::function<vo
     } else {
         Console::print("Refused to open a link with an unsupported scheme: " + url);
     }
-    if (completionHandler) DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
+    if (completionHandler)
+        DispatchQueue::main().async([completionHandler, ok] { completionHandler(ok); });
 }
 
 // ---- 4. Quick actions and actions ---------------------------------------------------------------
@@ -226,7 +233,9 @@ void UIApplication::performShortcut(const std::string& type) {
     }
     // A quick action picked from the desktop need not be installed yet; the platform hands the
     // delegate the item by its type.
-    if (!item) item = std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
+    if (!item)
+        item =
+            std::make_shared<UIApplicationShortcutItem>(type, type, std::nullopt, nullptr, Any());
     if (auto d = delegate()) d->application(*this, item, [](bool) {});
 }
 
@@ -318,7 +327,8 @@ void UIApplication::handleEvent(const BackendEvent& e) {
             becomeActive();
             break;
         case T::appearanceChanged:
-            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light);
+            setAppearance(e.text == "dark" ? UIUserInterfaceStyle::dark
+                                           : UIUserInterfaceStyle::light);
             break;
         case T::densityChanged:
             UIScreen::main()->setDrawingScale(Backend::current().pixelsPerPoint());
@@ -473,8 +483,8 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
     options.delegateClassName = delegateClassName;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        auto value = [&](const char* name) -> std::optional<std::string> {
-            std::string n = name;
+        auto value = [&](const char* option) -> std::optional<std::string> {
+            std::string n = option;
             if (a == n && i + 1 < argc) return std::string(argv[++i]);
             if (a.rfind(n + "=", 0) == 0) return a.substr(n.size() + 1);
             return std::nullopt;
@@ -500,14 +510,15 @@ int UIApplicationMain(int argc, char** argv, const std::optional<std::string>&,
                 return 2;
             }
             options.deviceProfile = *v;
-        } else if (auto v = value("--appearance")) {
-            if (*v != "light" && *v != "dark") {
+        } else if (auto look = value("--appearance")) {
+            if (*look != "light" && *look != "dark") {
                 std::fprintf(stderr, "%s: --appearance takes light or dark\n", name);
                 return 2;
             }
-            options.appearance = *v == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
-        } else if (auto v = value("--shortcut")) {
-            options.shortcutType = *v;
+            options.appearance =
+                *look == "dark" ? UIUserInterfaceStyle::dark : UIUserInterfaceStyle::light;
+        } else if (auto shortcut = value("--shortcut")) {
+            options.shortcutType = *shortcut;
         } else {
             std::fprintf(stderr, "%s: unknown option '%s' (see --help)\n", name, a.c_str());
             return 2;

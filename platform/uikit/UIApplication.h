@@ -55,7 +55,8 @@ public:
     // opens the folder of the settings file in the desktop's file manager, as a file link to
     // that folder, and canOpenURL says no for it where there is no file manager. The
     // completion (if any) gets the outcome on the next turn.
-    void open(const std::string& url, const AnyMap& options, std::function<void(bool)> completionHandler);
+    void open(const std::string& url, const AnyMap& options,
+              std::function<void(bool)> completionHandler);
     bool canOpenURL(const std::string& url) const;
     static inline const std::string openSettingsURLString = "app-settings:";
     struct OpenedURL {

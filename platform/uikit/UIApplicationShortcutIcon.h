@@ -22,6 +22,6 @@ public:
         love = 12
     };
     UIApplicationShortcutIcon() = default;
-    explicit UIApplicationShortcutIcon(IconType type) : type(type) {}
+    explicit UIApplicationShortcutIcon(IconType iconType) : type(iconType) {}
     IconType type = IconType::compose;
 };

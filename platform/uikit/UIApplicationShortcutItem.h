@@ -13,14 +13,14 @@ class UIApplicationShortcutItem : public NSObject {
 public:
     VM_CLASS(UIApplicationShortcutItem, NSObject)
     UIApplicationShortcutItem() = default;
-    UIApplicationShortcutItem(std::string type, std::string localizedTitle,
-                              std::optional<std::string> localizedSubtitle,
-                              std::shared_ptr<UIApplicationShortcutIcon> icon, Any userInfo)
-        : type(std::move(type)),
-          localizedTitle(std::move(localizedTitle)),
-          localizedSubtitle(std::move(localizedSubtitle)),
-          icon(std::move(icon)),
-          userInfo(std::move(userInfo)) {}
+    UIApplicationShortcutItem(std::string actionType, std::string titleText,
+                              std::optional<std::string> subtitleText,
+                              std::shared_ptr<UIApplicationShortcutIcon> iconPicture, Any info)
+        : type(std::move(actionType)),
+          localizedTitle(std::move(titleText)),
+          localizedSubtitle(std::move(subtitleText)),
+          icon(std::move(iconPicture)),
+          userInfo(std::move(info)) {}
     std::string type;
     std::string localizedTitle;
     std::optional<std::string> localizedSubtitle;

@@ -4,13 +4,16 @@
 
 VM_REGISTER_CLASS(UIBarButtonItem, NSObject) {}
 
-UIBarButtonItem::UIBarButtonItem(const std::string& title, UIBarButtonItemStyle style,
-                                 const std::shared_ptr<NSObject>& target, const std::string& action)
-    : title(title), style(style), target(target), action(action) {}
+UIBarButtonItem::UIBarButtonItem(const std::string& titleText, UIBarButtonItemStyle itemStyle,
+                                 const std::shared_ptr<NSObject>& actionTarget,
+                                 const std::string& actionName)
+    : title(titleText), style(itemStyle), target(actionTarget), action(actionName) {}
 
-UIBarButtonItem::UIBarButtonItem(const std::shared_ptr<UIImage>& image, UIBarButtonItemStyle style,
-                                 const std::shared_ptr<NSObject>& target, const std::string& action)
-    : image(image), style(style), target(target), action(action) {}
+UIBarButtonItem::UIBarButtonItem(const std::shared_ptr<UIImage>& picture,
+                                 UIBarButtonItemStyle itemStyle,
+                                 const std::shared_ptr<NSObject>& actionTarget,
+                                 const std::string& actionName)
+    : image(picture), style(itemStyle), target(actionTarget), action(actionName) {}
 
 void UIBarButtonItem::setTitleTextAttributes(const NSAttributes& attributes, UIControlState state) {
     ownAttributes_[state] = attributes;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "foundation/NSObject.h"
-#include "uikit/UIControlState.h"
 #include "uikit/NSAttributedString.h"
+#include "uikit/UIControlState.h"
 
 class UIImage;
 

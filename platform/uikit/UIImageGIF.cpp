@@ -57,7 +57,7 @@ const char* const gifCompletionHandlerKey = "gifCompletionHandler";
 class CompletionBlock : public NSObject {
 public:
     VM_CLASS(CompletionBlock, NSObject)
-    explicit CompletionBlock(std::function<void()> block = nullptr) : block(std::move(block)) {}
+    explicit CompletionBlock(std::function<void()> work = nullptr) : block(std::move(work)) {}
     std::function<void()> block;
 };
 

@@ -40,18 +40,24 @@ struct UIInterfaceOrientationMask {
     }
     constexpr bool contains(UIInterfaceOrientation o) const {
         switch (o) {
-            case UIInterfaceOrientation::portrait: return rawValue & portraitBit;
-            case UIInterfaceOrientation::portraitUpsideDown: return rawValue & portraitUpsideDownBit;
-            case UIInterfaceOrientation::landscapeLeft: return rawValue & landscapeLeftBit;
-            case UIInterfaceOrientation::landscapeRight: return rawValue & landscapeRightBit;
-            default: return false;
+            case UIInterfaceOrientation::portrait:
+                return rawValue & portraitBit;
+            case UIInterfaceOrientation::portraitUpsideDown:
+                return rawValue & portraitUpsideDownBit;
+            case UIInterfaceOrientation::landscapeLeft:
+                return rawValue & landscapeLeftBit;
+            case UIInterfaceOrientation::landscapeRight:
+                return rawValue & landscapeRightBit;
+            default:
+                return false;
         }
     }
     constexpr bool operator==(const UIInterfaceOrientationMask&) const = default;
 };
 
 inline bool isLandscape(UIInterfaceOrientation o) {
-    return o == UIInterfaceOrientation::landscapeLeft || o == UIInterfaceOrientation::landscapeRight;
+    return o == UIInterfaceOrientation::landscapeLeft ||
+           o == UIInterfaceOrientation::landscapeRight;
 }
 
 enum class UIModalPresentationStyle : int {

@@ -21,7 +21,7 @@ public:
     VM_CLASS(UINavigationItem, NSObject)
 
     UINavigationItem() = default;
-    explicit UINavigationItem(std::string title) : title(std::move(title)) {}
+    explicit UINavigationItem(std::string titleText) : title(std::move(titleText)) {}
 
     std::string title;
     void setTitle(const std::string& title);

@@ -13,11 +13,11 @@ public:
 
     UITraitCollection() = default;
     UITraitCollection(UIUserInterfaceStyle style, UIUserInterfaceSizeClass horizontal,
-                      UIUserInterfaceSizeClass vertical, double displayScale)
+                      UIUserInterfaceSizeClass vertical, double scale)
         : userInterfaceStyle(style),
           horizontalSizeClass(horizontal),
           verticalSizeClass(vertical),
-          displayScale(displayScale) {}
+          displayScale(scale) {}
 
     UIUserInterfaceStyle userInterfaceStyle = UIUserInterfaceStyle::light;
     UIUserInterfaceSizeClass horizontalSizeClass = UIUserInterfaceSizeClass::compact;

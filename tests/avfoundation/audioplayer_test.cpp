@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class AudioPlayerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Backend::install(std::make_unique<HeadlessBackend>([] { return RunLoop::main().now(); }));
         RunLoop::main().reset();

@@ -1,3 +1,5 @@
+#include "foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
-#include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
 
 namespace {
@@ -58,8 +59,10 @@ TEST_F(RunLoopTest, TasksRunInDeadlineOrderAndEqualDeadlinesInSchedulingOrder) {
 
 TEST_F(RunLoopTest, EachTaskSeesTheClockAtItsOwnDeadline) {
     std::vector<double> seen;
-    DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.25, [&] { seen.push_back(RunLoop::main().now()); });
-    DispatchQueue::main().asyncAfter(DispatchTime::now() + 3, [&] { seen.push_back(RunLoop::main().now()); });
+    DispatchQueue::main().asyncAfter(DispatchTime::now() + 0.25,
+                                     [&] { seen.push_back(RunLoop::main().now()); });
+    DispatchQueue::main().asyncAfter(DispatchTime::now() + 3,
+                                     [&] { seen.push_back(RunLoop::main().now()); });
     RunLoop::main().advance(10);
     EXPECT_EQ(seen, (std::vector<double>{0.25, 3}));
     EXPECT_DOUBLE_EQ(RunLoop::main().now(), 10);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class SoundManagerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // Released while their own backend is still installed, so every test starts with two
         // empty channels on a fresh backend.

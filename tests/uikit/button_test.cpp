@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "coregraphics/CGImage.h"
 #include "kit/AppColors.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UIButton.h"
@@ -13,7 +14,6 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UITouch.h"
 #include "uikit/ViewRenderer.h"
-#include "coregraphics/CGImage.h"
 
 namespace {
 

@@ -444,6 +444,6 @@ const Derivation kDerivations[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, LayoutDerivationTest, ::testing::ValuesIn(kDerivations),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -37,7 +37,7 @@ std::string outputPath(const std::string& name) {
 // A screen that answers the status-bar questions as told and names itself in the log.
 class Screen : public UIViewController {
 public:
-    explicit Screen(std::string name) : name(std::move(name)) { setTitle(this->name); }
+    explicit Screen(std::string screenName) : name(std::move(screenName)) { setTitle(this->name); }
     std::string name;
     bool statusBarHidden = false;
     UIStatusBarStyle statusBarStyle = UIStatusBarStyle::defaultStyle;

@@ -23,7 +23,7 @@ std::vector<std::string> calls;
 
 class Screen : public UIViewController {
 public:
-    explicit Screen(std::string name) : name(std::move(name)) {}
+    explicit Screen(std::string screenName) : name(std::move(screenName)) {}
     std::string name;
     std::vector<bool> traitCallsHadPrevious;
     void viewWillAppear(bool) override { calls.push_back(name + ".willAppear"); }

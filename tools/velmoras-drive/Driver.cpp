@@ -20,9 +20,9 @@
 #include <iostream>
 #include <sstream>
 
-#include "Script.h"
 #include "DriverInspect.h"
 #include "DriverWeb.h"
+#include "Script.h"
 #include "backend/headless/HeadlessBackend.h"
 #include "coremotion/CMMotionManager.h"
 #include "foundation/Bundle.h"
@@ -30,9 +30,9 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "hosted/Analytics.h"
+#include "hosted/HostedServices.h"
 #include "kit/DeviceValues.h"
 #include "messageui/MFMailComposeViewController.h"
-#include "hosted/HostedServices.h"
 #include "uikit/UIApplication.h"
 #include "uikit/UIImpactFeedbackGenerator.h"
 #include "uikit/UIView.h"
@@ -95,12 +95,19 @@ Driver::~Driver() {
     fs::remove_all(tempFolder_, ec);
 }
 
-HeadlessBackend& Driver::backend() const { return static_cast<HeadlessBackend&>(Backend::current()); }
-std::shared_ptr<UIApplication> Driver::application() const { return UIApplication::shared(); }
-double Driver::now() const { return RunLoop::main().now(); }
+HeadlessBackend& Driver::backend() const {
+    return static_cast<HeadlessBackend&>(Backend::current());
+}
+std::shared_ptr<UIApplication> Driver::application() const {
+    return UIApplication::shared();
+}
+double Driver::now() const {
+    return RunLoop::main().now();
+}
 
 void Driver::requireLaunched(const char* command) const {
-    if (!launched_) throw DriverError(std::string(command) + " needs the application: launch first");
+    if (!launched_)
+        throw DriverError(std::string(command) + " needs the application: launch first");
 }
 
 void Driver::requireNotLaunched(const char* command) const {
@@ -146,8 +153,10 @@ void Driver::launch(const std::optional<std::string>& shortcut) {
 }
 
 void Driver::wait(double seconds) {
-    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("wait takes a number of seconds of 0 or more");
-    if (auto app = application(); app && app->keyWindow()) DriverWeb::settle(*app->keyWindow(), screens());
+    if (!(seconds >= 0) || !std::isfinite(seconds))
+        throw DriverError("wait takes a number of seconds of 0 or more");
+    if (auto app = application(); app && app->keyWindow())
+        DriverWeb::settle(*app->keyWindow(), screens());
     RunLoop::main().advance(seconds);
 }
 
@@ -168,7 +177,9 @@ void Driver::touchAt(double x, double y, double holdSeconds) {
     RunLoop::main().runUntilIdle();
 }
 
-void Driver::tap(const std::string& target) { press(target, 0); }
+void Driver::tap(const std::string& target) {
+    press(target, 0);
+}
 
 CGPoint Driver::targetCentre(const std::string& target) const {
     bool quoted = target.size() >= 2 && target.front() == '\x01';
@@ -182,15 +193,18 @@ CGPoint Driver::targetCentre(const std::string& target) const {
 
 void Driver::press(const std::string& target, double seconds) {
     requireLaunched("tap");
-    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("press takes a number of seconds of 0 or more");
+    if (!(seconds >= 0) || !std::isfinite(seconds))
+        throw DriverError("press takes a number of seconds of 0 or more");
     auto at = targetCentre(target);
     touchAt(at.x, at.y, seconds);
 }
 
 void Driver::drag(const std::string& target, double dx, double dy, double seconds) {
     requireLaunched("drag");
-    if (!std::isfinite(dx) || !std::isfinite(dy)) throw DriverError("drag takes distances in points");
-    if (!(seconds >= 0) || !std::isfinite(seconds)) throw DriverError("drag takes a number of seconds of 0 or more");
+    if (!std::isfinite(dx) || !std::isfinite(dy))
+        throw DriverError("drag takes distances in points");
+    if (!(seconds >= 0) || !std::isfinite(seconds))
+        throw DriverError("drag takes a number of seconds of 0 or more");
     auto from = targetCentre(target);
     auto app = application();
     auto send = [&](BackendEvent::Type type, double f) {
@@ -213,21 +227,26 @@ void Driver::drag(const std::string& target, double dx, double dy, double second
 void Driver::tilt(double z, std::optional<double> seconds) {
     requireLaunched("tilt");
     if (!std::isfinite(z)) throw DriverError("tilt takes a number of g");
-    if (seconds && (!(*seconds >= 0) || !std::isfinite(*seconds))) throw DriverError("tilt takes a number of seconds of 0 or more");
+    if (seconds && (!(*seconds >= 0) || !std::isfinite(*seconds)))
+        throw DriverError("tilt takes a number of seconds of 0 or more");
     if (!seconds) {
-        CMMotionManager::setScriptedSource([z](double) { return std::optional(CMAcceleration{0, 0, z}); });
+        CMMotionManager::setScriptedSource([z](double) {
+            return std::optional(CMAcceleration{0, 0, z});
+        });
         RunLoop::main().runUntilIdle();
         return;
     }
     double end = now() + *seconds;
-    CMMotionManager::setScriptedSource(
-        [z, end](double t) { return std::optional(CMAcceleration{0, 0, t < end ? z : 0.0}); });
+    CMMotionManager::setScriptedSource([z, end](double t) {
+        return std::optional(CMAcceleration{0, 0, t < end ? z : 0.0});
+    });
     RunLoop::main().advance(*seconds);
 }
 
 void Driver::key(const std::string& name, std::optional<double> seconds) {
     requireLaunched("key");
-    if (seconds && (!(*seconds >= 0) || !std::isfinite(*seconds))) throw DriverError("key takes a number of seconds of 0 or more");
+    if (seconds && (!(*seconds >= 0) || !std::isfinite(*seconds)))
+        throw DriverError("key takes a number of seconds of 0 or more");
     auto app = application();
     BackendEvent down{BackendEvent::Type::keyDown};
     down.key = name;
@@ -274,7 +293,8 @@ void Driver::shot(const std::string& path) {
     std::error_code ec;
     auto parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (!application()->writeScreenshot(path)) throw DriverError("cannot write the picture " + path);
+    if (!application()->writeScreenshot(path))
+        throw DriverError("cannot write the picture " + path);
 }
 
 std::vector<std::shared_ptr<UIViewController>> Driver::screens() const {
@@ -302,7 +322,8 @@ Any Driver::dump() const {
     AnyMap log;
     AnyList sounds;
     for (const auto& s : backend().sounds) {
-        AnyMap m{{"t", Any(s.t)}, {"name", Any(s.name)},
+        AnyMap m{{"t", Any(s.t)},
+                 {"name", Any(s.name)},
                  {"channel", Any(std::string(s.name == "BeepTimer" ? "beep" : "effect"))},
                  {"cutAt", s.cutAt ? Any(*s.cutAt) : Any()}};
         sounds.push_back(Any(m));
@@ -315,17 +336,20 @@ Any Driver::dump() const {
     log["haptics"] = Any(haptics);
     AnyList events;
     for (const auto& e : Analytics::loggedEvents()) {
-        events.push_back(Any(AnyMap{{"t", Any(e.time)}, {"name", Any(e.name)}, {"parameters", Any(e.parameters)}}));
+        events.push_back(Any(
+            AnyMap{{"t", Any(e.time)}, {"name", Any(e.name)}, {"parameters", Any(e.parameters)}}));
     }
     log["events"] = Any(events);
     AnyList opened;
     if (app) {
-        for (const auto& o : app->openedURLs()) opened.push_back(Any(AnyMap{{"t", Any(o.t)}, {"url", Any(o.url)}}));
+        for (const auto& o : app->openedURLs())
+            opened.push_back(Any(AnyMap{{"t", Any(o.t)}, {"url", Any(o.url)}}));
     }
     log["opened"] = Any(opened);
     log["mails"] = Any(DriverInspect::mails());
     AnyList console;
-    for (const auto& c : Console::lines()) console.push_back(Any(AnyMap{{"t", Any(c.time)}, {"line", Any(c.line)}}));
+    for (const auto& c : Console::lines())
+        console.push_back(Any(AnyMap{{"t", Any(c.time)}, {"line", Any(c.line)}}));
     log["console"] = Any(console);
     log["reviewPrompts"] = Any(DriverInspect::reviewPrompts());
     out["log"] = Any(log);
@@ -336,8 +360,11 @@ Any Driver::dump() const {
         auto b = window->bounds();
         out["window"] = Any(AnyMap{
             {"size", Any(AnyList{Any(b.width()), Any(b.height())})},
-            {"orientation", Any(std::string(isLandscape(window->orientation()) ? "landscape" : "portrait"))},
-            {"rootClass", window->rootViewController() ? Any(window->rootViewController()->className()) : Any()}});
+            {"orientation",
+             Any(std::string(isLandscape(window->orientation()) ? "landscape" : "portrait"))},
+            {"rootClass", window->rootViewController()
+                              ? Any(window->rootViewController()->className())
+                              : Any()}});
         DriverInspect::dumpScreens(*window, screens(), out);
         if (auto web = DriverWeb::dump(*window, screens()); !web.isNone()) out["web"] = web;
     }
@@ -360,7 +387,8 @@ void Driver::runScript(const std::string& text) {
             if (i >= w.size()) fail(cmd + " needs " + what);
             char* end = nullptr;
             double v = std::strtod(w[i].c_str(), &end);
-            if (!end || *end != '\0' || w[i].empty() || !std::isfinite(v)) fail(cmd + ": '" + w[i] + "' is not a number");
+            if (!end || *end != '\0' || w[i].empty() || !std::isfinite(v))
+                fail(cmd + ": '" + w[i] + "' is not a number");
             return v;
         };
         auto json = [&](size_t i) {
@@ -390,8 +418,10 @@ void Driver::runScript(const std::string& text) {
                 mail(w[1] == "yes");
             } else if (cmd == "launch") {
                 std::optional<std::string> shortcut;
-                if (w.size() >= 3 && w[1] == "--shortcut") shortcut = w[2];
-                else if (w.size() != 1) fail("launch takes only --shortcut TYPE");
+                if (w.size() >= 3 && w[1] == "--shortcut")
+                    shortcut = w[2];
+                else if (w.size() != 1)
+                    fail("launch takes only --shortcut TYPE");
                 launch(shortcut);
             } else if (cmd == "wait") {
                 wait(number(1, "a number of seconds"));
@@ -448,9 +478,10 @@ int driverMain(int argc, char** argv) {
     DriverOptions options;
     std::optional<std::string> scriptPath;
     auto usage = [] {
-        std::fprintf(stderr,
-                     "usage: velmoras-drive [--device PROFILE] [--appearance light|dark] [--settings FILE]\n"
-                     "                      [--data DIR] [--bundle DIR] [SCRIPT]\n");
+        std::fprintf(
+            stderr,
+            "usage: velmoras-drive [--device PROFILE] [--appearance light|dark] [--settings FILE]\n"
+            "                      [--data DIR] [--bundle DIR] [SCRIPT]\n");
         return 2;
     };
     for (int i = 1; i < argc; ++i) {

@@ -23,7 +23,7 @@ struct DriverError : std::runtime_error {
 };
 
 struct DriverOptions {
-    std::string device;                       // empty: the default phone
+    std::string device;  // empty: the default phone
     std::string appearance = "light";
     std::optional<std::string> settingsFile;  // kept after the run; default a fresh temporary one
     std::optional<std::string> dataFolder;    // default a fresh temporary one

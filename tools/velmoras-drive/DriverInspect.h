@@ -18,10 +18,12 @@ std::vector<std::shared_ptr<UIViewController>> screens(UIWindow& window);
 // The screen shown inside a container (a navigation controller's top), else the screen itself.
 std::shared_ptr<UIViewController> visibleScreen(const std::shared_ptr<UIViewController>& screen);
 // The view a script names, searching the top-most screen first, among visible views.
-std::shared_ptr<UIView> findTarget(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens,
+std::shared_ptr<UIView> findTarget(UIWindow& window,
+                                   const std::vector<std::shared_ptr<UIViewController>>& screens,
                                    const std::string& target, bool quoted);
 // Adds "screens", "top", "alert", "navigationBar" and "views" to the dump.
-void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens, AnyMap& out);
+void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewController>>& screens,
+                 AnyMap& out);
 // What a person reads on the view, if anything (a label's text, a button's title, ...).
 std::optional<std::string> visibleText(const UIView& view);
 // Visible: not hidden, alpha above 0, for it and every ancestor, and inside the window.

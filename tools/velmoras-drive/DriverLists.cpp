@@ -56,7 +56,8 @@ std::shared_ptr<UIView> rowView(const std::shared_ptr<UIView>& root, size_t inde
         auto t = firstOf<UITableView>(root);
         if (!t) return nullptr;
         t->layoutIfNeeded();
-        auto at = place(index, t->numberOfSections(), [&](int64_t s) { return t->numberOfRows(s); });
+        auto at =
+            place(index, t->numberOfSections(), [&](int64_t s) { return t->numberOfRows(s); });
         if (!at) return nullptr;
         reveal(*t, t->rectForRow(*at));
         return t->cellForRow(*at);
@@ -92,7 +93,9 @@ Any addressList(const std::vector<std::string>& addresses) {
 AnyList sentMails() {
     AnyList out;
     for (const auto& m : MFMailComposeViewController::sentMails()) {
-        out.push_back(Any(AnyMap{{"t", Any(m.t)}, {"to", addressList(m.to)}, {"subject", Any(m.subject)},
+        out.push_back(Any(AnyMap{{"t", Any(m.t)},
+                                 {"to", addressList(m.to)},
+                                 {"subject", Any(m.subject)},
                                  {"body", Any(m.body)}}));
     }
     return out;

@@ -21,7 +21,8 @@ std::string ScriptLine::rest(size_t i) const {
         }
         out += c;
     }
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r')) out.pop_back();
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t' || out.back() == '\r'))
+        out.pop_back();
     return out;
 }
 
@@ -69,7 +70,8 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
                 out.words.push_back(word);
                 out.quoted.push_back(true);
             } else {
-                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+                while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                    word += line[i++];
                 out.words.push_back(word);
                 out.quoted.push_back(false);
             }

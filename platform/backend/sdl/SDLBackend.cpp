@@ -29,8 +29,8 @@
 
 #include "backend/DesktopHandlers.h"
 #include "backend/WindowPlacement.h"
-#include "backend/sdl/SDLWindowFrame.h"
 #include "backend/sdl/MixerFunctions.h"
+#include "backend/sdl/SDLWindowFrame.h"
 #include "foundation/Console.h"
 #include "foundation/LoadableModule.h"
 
