@@ -72,11 +72,6 @@ std::shared_ptr<UIWindow> UIApplication::keyWindow() const {
     return window_ && window_->isKeyWindow() ? window_ : nullptr;
 }
 
-std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
-    if (!window_) return {};
-    return {window_};
-}
-
 std::vector<std::shared_ptr<UIScene>> UIApplication::connectedScenes() const {
     if (!scene_) return {};
     return {scene_};
@@ -285,7 +280,6 @@ void UIApplication::becomeActive() {
     if (active_) return;
     active_ = true;
     if (scene_) scene_->activationState = UISceneActivationState::foregroundActive;
-    if (auto d = delegate()) d->applicationDidBecomeActive(*this);
 }
 
 void UIApplication::setAppearance(UIUserInterfaceStyle style) {

@@ -44,7 +44,6 @@ public:
     UIApplicationDelegate* delegate() const;
     std::shared_ptr<NSObject> delegateObject() const { return delegate_; }
     std::shared_ptr<UIWindow> keyWindow() const;
-    std::vector<std::shared_ptr<UIWindow>> windows() const;
     std::vector<std::shared_ptr<UIScene>> connectedScenes() const;
 
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }

@@ -29,7 +29,6 @@ public:
         return UIInterfaceOrientationMask::allButUpsideDown();
     }
     virtual void applicationWillResignActive(UIApplication& application) { (void)application; }
-    virtual void applicationDidBecomeActive(UIApplication& application) { (void)application; }
     virtual void application(UIApplication& application,
                              const std::shared_ptr<UIApplicationShortcutItem>& performActionFor,
                              std::function<void(bool)> completionHandler) {

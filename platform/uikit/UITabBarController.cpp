@@ -48,12 +48,6 @@ void UITabBarController::setViewControllers(
     tabBar_->setTitles(titles, selected_);
 }
 
-void UITabBarController::setSelectedViewController(
-    const std::shared_ptr<UIViewController>& controller) {
-    auto it = std::find(tabs_.begin(), tabs_.end(), controller);
-    if (it != tabs_.end()) setSelectedIndex(static_cast<size_t>(it - tabs_.begin()));
-}
-
 void UITabBarController::setSelectedIndex(size_t index) {
     if (index >= tabs_.size() || index == selected_) return;
     select(index);

@@ -26,7 +26,6 @@ public:
                             bool animated);
     // Null when there are no screens.
     std::shared_ptr<UIViewController> selectedViewController() const;
-    void setSelectedViewController(const std::shared_ptr<UIViewController>& controller);
     size_t selectedIndex() const { return selected_; }
     // An index out of range is ignored.
     void setSelectedIndex(size_t index);

@@ -90,10 +90,6 @@ UIStatusBarStyle UIViewController::preferredStatusBarStyle() const {
     return child ? child->preferredStatusBarStyle() : UIStatusBarStyle::defaultStyle;
 }
 
-UIInterfaceOrientationMask UIViewController::supportedInterfaceOrientations() const {
-    return UIInterfaceOrientationMask::allButUpsideDown();
-}
-
 std::vector<std::shared_ptr<UIViewController>> UIViewController::childrenOnScreen() const {
     return children_;
 }

@@ -107,7 +107,6 @@ public:
     virtual bool prefersStatusBarHidden() const;
     virtual UIStatusBarStyle preferredStatusBarStyle() const;
     virtual std::shared_ptr<UIViewController> childForStatusBarStyle() const { return nullptr; }
-    virtual UIInterfaceOrientationMask supportedInterfaceOrientations() const;
     // The children that are on screen when this one is (navigation: the top; tab: the selected).
     virtual std::vector<std::shared_ptr<UIViewController>> childrenOnScreen() const;
 

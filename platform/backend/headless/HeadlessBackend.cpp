@@ -22,7 +22,7 @@ void Backend::install(std::unique_ptr<Backend> backend) {
 
 bool HeadlessBackend::openWindow(const std::string& title, int widthPoints, int heightPoints,
                                  double scale) {
-    windowTitle = title;
+    (void)title;
     windowWidth = widthPoints;
     windowHeight = heightPoints;
     windowScale = scale;

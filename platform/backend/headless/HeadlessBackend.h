@@ -68,7 +68,6 @@ public:
     bool isKeyDown(const std::string& key) override { return keysDown.count(key) > 0; }
 
     // What tests inject and read.
-    void inject(const BackendEvent& event) { events_.push_back(event); }
     std::optional<AccelerometerSample> accelerometer;  // none: the machine has no sensor
     std::set<std::string> keysDown;
     // Whether the machine has an audio device. Turning it off after the device opened is the
@@ -87,7 +86,6 @@ public:
     bool screenSaverEnabled = true;
     int windowWidth = 0, windowHeight = 0;
     double windowScale = 1;
-    std::string windowTitle;
     std::vector<uint8_t> lastFrame;
     int frameWidth = 0, frameHeight = 0, frameCount = 0;
     std::vector<RecordedSound> sounds;

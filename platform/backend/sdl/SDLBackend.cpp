@@ -965,8 +965,3 @@ int SDLBackendTestApi::audioOpenAttempts() const {
 bool SDLBackendTestApi::inputSubsystemsOpen() const {
     return backend_.s_->inputOpen;
 }
-
-void SDLBackendTestApi::windowPosition(int& x, int& y) const {
-    x = y = 0;
-    if (backend_.s_->window) SDL_GetWindowPosition(backend_.s_->window, &x, &y);
-}

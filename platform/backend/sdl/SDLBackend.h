@@ -117,8 +117,6 @@ public:
     void pushAudioDeviceAdded();
     int audioOpenAttempts() const;
     bool inputSubsystemsOpen() const;
-    // The window's place in the desktop's screen coordinates.
-    void windowPosition(int& x, int& y) const;
 
 private:
     SDLBackend& backend_;
