@@ -148,6 +148,50 @@ void drawContentTiles(UIView& view, CGContext& ctx, const Pass& pass, const Cont
     }
 }
 
+// Whether every pixel of the picture is opaque; remembered for the few pictures that fill
+// backgrounds (a screen's gradient at each of its sizes).
+bool opaquePicture(const CGImageRef& image) {
+    if (!image) return false;
+    struct Known {
+        std::weak_ptr<CGImage> image;
+        bool opaque;
+    };
+    static std::vector<Known> known;
+    for (const auto& k : known)
+        if (k.image.lock() == image) return k.opaque;
+    bool opaque = true;
+    const uint8_t* data = image->data();
+    const int stride = image->bytesPerRow();
+    for (int y = 0; opaque && y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < image->width(); ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    std::erase_if(known, [](const Known& k) { return k.image.expired(); });
+    constexpr size_t kPicturesKnown = 16;
+    if (known.size() >= kPicturesKnown) known.erase(known.begin());
+    known.push_back({image, opaque});
+    return opaque;
+}
+
+// Whether the clip is rectangles on whole pixels (under a matrix that only scales and moves):
+// then no pixel is partly covered, where copying and blending could round apart.
+bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; ok && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        ok = whole(m.xx * r.x + m.x0) && whole(m.xx * (r.x + r.width) + m.x0) &&
+             whole(m.yy * r.y + m.y0) && whole(m.yy * (r.y + r.height) + m.y0);
+    }
+    cairo_rectangle_list_destroy(list);
+    return ok;
+}
+
 // A running animation draws the view where it is on its way, not where the model holds it.
 CGAffineTransform drawnToSuperview(const UIView& view) {
     const auto& presentation = view.presentation();
@@ -171,6 +215,16 @@ void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
         ctx.setFillColor(bg->cgColor());
         ctx.beginPath();
         ctx.addRoundedRect({0, 0, b.size.width, b.size.height}, radius);
+        // An opaque picture over whole pixels covers what is below: copying it gives the same
+        // pixels as blending it, without reading them.
+        if (radius == 0 && bg->isPattern() && opaquePicture(bg->cgColor()->patternImage())) {
+            cairo_matrix_t m;
+            cairo_get_matrix(ctx.cairo(), &m);
+            if (alignedPlacement({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
+                                 {0, 0, b.size.width, b.size.height}) &&
+                clipOnWholePixels(ctx.cairo(), m))
+                cairo_set_operator(ctx.cairo(), CAIRO_OPERATOR_SOURCE);
+        }
         ctx.fillPath();
         ctx.restoreGState();
     }

@@ -215,8 +215,7 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
     // A frame wholly inside a surface of its own format goes there alone: the surface is then
     // the kept frame, read back only when something needs it whole (see keepShownFrame).
     const bool alone = !fresh && kept && direct && ox >= 0 && oy >= 0 && ox + w <= surface->w &&
-                       oy + h <= surface->h &&
-                       surface->format->format == frameFormatFor(*surface);
+                       oy + h <= surface->h && surface->format->format == frameFormatFor(*surface);
     if (!alone) {
         keepShownFrame();
         for (const SDL_Rect& r : rects) {
