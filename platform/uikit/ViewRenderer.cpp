@@ -148,6 +148,50 @@ void drawContentTiles(UIView& view, CGContext& ctx, const Pass& pass, const Cont
     }
 }
 
+// Whether every pixel of the picture is opaque; remembered for the few pictures that fill
+// backgrounds (a screen's gradient at each of its sizes).
+bool opaquePicture(const CGImageRef& image) {
+    if (!image) return false;
+    struct Known {
+        std::weak_ptr<CGImage> image;
+        bool opaque;
+    };
+    static std::vector<Known> known;
+    for (const auto& k : known)
+        if (k.image.lock() == image) return k.opaque;
+    bool opaque = true;
+    const uint8_t* data = image->data();
+    const int stride = image->bytesPerRow();
+    for (int y = 0; opaque && y < image->height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < image->width(); ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    std::erase_if(known, [](const Known& k) { return k.image.expired(); });
+    constexpr size_t kPicturesKnown = 16;
+    if (known.size() >= kPicturesKnown) known.erase(known.begin());
+    known.push_back({image, opaque});
+    return opaque;
+}
+
+// Whether the clip is rectangles on whole pixels (under a matrix that only scales and moves):
+// then no pixel is partly covered, where copying and blending could round apart.
+bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m) {
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; ok && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        ok = whole(m.xx * r.x + m.x0) && whole(m.xx * (r.x + r.width) + m.x0) &&
+             whole(m.yy * r.y + m.y0) && whole(m.yy * (r.y + r.height) + m.y0);
+    }
+    cairo_rectangle_list_destroy(list);
+    return ok;
+}
+
 // A running animation draws the view where it is on its way, not where the model holds it.
 CGAffineTransform drawnToSuperview(const UIView& view) {
     const auto& presentation = view.presentation();
@@ -171,6 +215,16 @@ void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
         ctx.setFillColor(bg->cgColor());
         ctx.beginPath();
         ctx.addRoundedRect({0, 0, b.size.width, b.size.height}, radius);
+        // An opaque picture over whole pixels covers what is below: copying it gives the same
+        // pixels as blending it, without reading them.
+        if (radius == 0 && bg->isPattern() && opaquePicture(bg->cgColor()->patternImage())) {
+            cairo_matrix_t m;
+            cairo_get_matrix(ctx.cairo(), &m);
+            if (alignedPlacement({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
+                                 {0, 0, b.size.width, b.size.height}) &&
+                clipOnWholePixels(ctx.cairo(), m))
+                cairo_set_operator(ctx.cairo(), CAIRO_OPERATOR_SOURCE);
+        }
         ctx.fillPath();
         ctx.restoreGState();
     }
@@ -584,9 +638,11 @@ void ViewRenderer::updateLayers() {
 }
 
 // Each damaged rectangle is drawn into a scratch frame with a clip a few pixels wider, and only
-// the rectangle itself is copied into the frame: Cairo rasterises the edges it cuts at a clip's
+// the rectangle itself is taken into the frame: Cairo rasterises the edges it cuts at a clip's
 // border a little differently from the unclipped frame, so the pixels along the clip are not
-// the full frame's and stay in the scratch.
+// the full frame's and stay in the scratch. When the damage is most of the frame, the pixels
+// outside it are copied from the frame into the scratch instead, and the two trade places:
+// the same pixels for fewer bytes moved.
 void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     constexpr int kClipMarginPx = 2;
     Pass pass;
@@ -595,23 +651,44 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     };
     const double scale = scale_;
     const CGRect b = root.bounds();
-    if (!scratch_ || scratch_->width() != w || scratch_->height() != h ||
-        scratch_->scale() != scale)
+    // A scratch someone else still holds (an earlier frame handed out) is not drawn over.
+    if (!scratch_ || scratch_.use_count() > 1 || scratch_->width() != w ||
+        scratch_->height() != h || scratch_->scale() != scale)
         scratch_ = CGImage::create(w, h, scale);
     if (!scratch_) return;
-    uint8_t* out = const_cast<uint8_t*>(image_->data());
-    const uint8_t* in = scratch_->data();
-    const int stride = image_->bytesPerRow();
+    std::vector<PixelRect> drawnAreas;  // each rectangle with its margin, inside the frame
+    double damagedArea = 0;
     for (const auto& p : damage_) {
         const int x0 = std::max(0, p.x - kClipMarginPx), y0 = std::max(0, p.y - kClipMarginPx);
         const int x1 = std::min(w, p.x + p.width + kClipMarginPx);
         const int y1 = std::min(h, p.y + p.height + kClipMarginPx);
+        drawnAreas.push_back({x0, y0, x1 - x0, y1 - y0});
+        damagedArea += double(p.width) * p.height;
+    }
+    // Trading places needs every rectangle's pixels to outlast the drawing of the others,
+    // which clears and clips their margins.
+    bool trade = damagedArea * 2 > double(w) * h;
+    for (size_t i = 0; trade && i < drawnAreas.size(); ++i)
+        for (size_t j = i + 1; trade && j < drawnAreas.size(); ++j)
+            trade = !intersect(drawnAreas[i], drawnAreas[j]);
+
+    uint8_t* out = const_cast<uint8_t*>(image_->data());
+    uint8_t* in = const_cast<uint8_t*>(scratch_->data());
+    const int stride = image_->bytesPerRow();
+    auto copyRow = [stride](uint8_t* to, const uint8_t* from, int y, int x0, int x1) {
+        if (x1 <= x0) return;
+        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
+        std::memcpy(to + at, from + at, static_cast<size_t>(x1 - x0) * 4);
+    };
+    for (size_t i = 0; i < damage_.size(); ++i) {
+        const PixelRect& p = damage_[i];
+        const PixelRect& a = drawnAreas[i];
         {
             CGContext ctx(scratch_);
             cairo_t* cr = ctx.cairo();
             cairo_save(cr);
             cairo_identity_matrix(cr);
-            cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+            cairo_rectangle(cr, a.x, a.y, a.width, a.height);
             cairo_restore(cr);
             cairo_clip(cr);
             cairo_save(cr);
@@ -620,19 +697,36 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
             cairo_restore(cr);
             if (drawsAnything(root)) {
                 ctx.translateBy(-b.origin.x, -b.origin.y);
-                const std::vector<CGRect> area{{x0 / scale + b.minX(), y0 / scale + b.minY(),
-                                                (x1 - x0) / scale, (y1 - y0) / scale}};
+                const std::vector<CGRect> area{{a.x / scale + b.minX(), a.y / scale + b.minY(),
+                                                a.width / scale, a.height / scale}};
                 pass.cull = &area;
                 drawWithAlpha(root, ctx, pass);
             }
             cairo_surface_flush(scratch_->cairoSurface());
         }
-        for (int y = p.y; y < p.y + p.height; ++y) {
-            const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(p.x) * 4;
-            std::memcpy(out + at, in + at, static_cast<size_t>(p.width) * 4);
-        }
+        if (!trade)
+            for (int y = p.y; y < p.y + p.height; ++y) copyRow(out, in, y, p.x, p.x + p.width);
     }
-    cairo_surface_mark_dirty(image_->cairoSurface());
+    if (!trade) {
+        cairo_surface_mark_dirty(image_->cairoSurface());
+        return;
+    }
+    // Row by row, what lies outside every damaged rectangle comes from the frame.
+    std::vector<std::pair<int, int>> spans;
+    for (int y = 0; y < h; ++y) {
+        spans.clear();
+        for (const auto& p : damage_)
+            if (y >= p.y && y < p.y + p.height) spans.emplace_back(p.x, p.x + p.width);
+        std::sort(spans.begin(), spans.end());
+        int x = 0;
+        for (const auto& [s0, s1] : spans) {
+            copyRow(in, out, y, x, s0);
+            x = std::max(x, s1);
+        }
+        copyRow(in, out, y, x, w);
+    }
+    cairo_surface_mark_dirty(scratch_->cairoSurface());
+    std::swap(image_, scratch_);
 }
 
 bool renderViewToPNG(UIView& view, const std::string& path, double scale, std::string* error) {

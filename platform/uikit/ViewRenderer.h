@@ -89,7 +89,8 @@ private:
     void drawDamage(UIView& root, int widthPx, int heightPx);
 
     CGImageRef image_;
-    CGImageRef scratch_;  // where damaged rectangles are drawn before they are copied in
+    // Where damaged rectangles are drawn before they are copied in (or it becomes the frame).
+    CGImageRef scratch_;
     double scale_ = 0;
     CGRect rootBounds_;
     bool tracking_ = true;

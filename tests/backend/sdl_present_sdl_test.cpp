@@ -38,14 +38,16 @@ TEST(SDLPresentTest, OnlyTheDirtyRectanglesOfAFrameAreTakenUp) {
         // A new size: all of it, though only a corner is said to have changed.
         EXPECT_EQ(presentSized(0xFF8844EEu, {{0, 0, 1, 1}}, 2 * w, 2 * h), 0xFF8844EEu);
         EXPECT_EQ(present(0xFF3366CCu, {{0, 0, 1, 1}}), 0xFF3366CCu);
+        EXPECT_EQ(present(0xFF55AA11u, {{90, 40, 20, 20}}), 0xFF55AA11u);
 
-        // The window made larger and of another shape: the kept frame is shown again, scaled
-        // and letterboxed, without the game drawing. (The offscreen driver's OpenGL surface
-        // keeps its first size, so only the window surface can be read back then.)
+        // The window made larger and of another shape: the kept frame, the last dirty
+        // rectangles included, is shown again, scaled and letterboxed, without the game drawing.
+        // (The offscreen driver's OpenGL surface keeps its first size, so only the window surface
+        // can be read back then.)
         if (!api.presentsToSurface()) continue;
         api.setWindowSizeUnplaced(3 * w, h * 5 / 2);
         backend.pollEvents();
-        EXPECT_EQ(api.drawnCentrePixel(), 0xFF3366CCu);
+        EXPECT_EQ(api.drawnCentrePixel(), 0xFF55AA11u);
         auto info = backend.windowInfo();
         ASSERT_TRUE(info);
         EXPECT_EQ(info->drawableWidth, 3 * w);

@@ -226,6 +226,21 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
          },
          {scrollTo(0, 40)}},
         {"fade a scrolled list", [](Scene& s) { s.list->setAlpha(0.5); }, {scrollTo(0, 40)}},
+        // Most of the frame damaged, in one place and in two far apart.
+        {"move a large view a long way",
+         [](Scene& s) {
+             s.card->setCenter({s.card->center().x, s.card->center().y + 150});
+         }},
+        {"change two large places at once",
+         [](Scene& s) {
+             s.card->setBackgroundColor(UIColor::systemOrange());
+             s.list->setContentOffset({0, 40});
+             s.list->setBackgroundColor(UIColor::systemRed()->withAlphaComponent(0.5));
+         },
+         {scrollTo(0, 40),
+          [](Scene& s) {
+              s.list->setContentOffset({0, 0});
+          }}},
     };
     for (double scale : {1.0, 2.0}) {
         for (const auto& c : cases) {

@@ -118,6 +118,7 @@ void SDLWindowFrame::close() {
     textureWidth_ = textureHeight_ = 0;
     frame_.clear();
     frameWidth_ = frameHeight_ = 0;
+    frameInSurface_ = false;
     shownOn_ = nullptr;
     window_ = nullptr;
 }
@@ -195,17 +196,11 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
         frame_.assign(static_cast<size_t>(w) * h, 0);
         frameWidth_ = w;
         frameHeight_ = h;
+        frameInSurface_ = false;
     }
     const std::vector<SDL_Rect> rects =
         clampedRects(fresh ? std::vector<PixelRect>{} : dirty, w, h);
-    for (const SDL_Rect& r : rects) {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            std::memcpy(&frame_[static_cast<size_t>(y) * w + r.x],
-                        pixels + (static_cast<size_t>(y) * stride + r.x) * 4,
-                        static_cast<size_t>(r.w) * 4);
-        }
-    }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = currentSurface();
     if (!surface) {
         error = std::string("cannot reach the window's surface: ") + SDL_GetError();
         return false;
@@ -216,6 +211,21 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
                       surface->h == shownHeight_ && sameRect(where, shownWhere_);
     const bool direct =
         where.w == float(w) && where.h == float(h) && integral(where.x) && integral(where.y);
+    const int ox = static_cast<int>(where.x), oy = static_cast<int>(where.y);
+    // A frame wholly inside a surface of its own format goes there alone: the surface is then
+    // the kept frame, read back only when something needs it whole (see keepShownFrame).
+    const bool alone = !fresh && kept && direct && ox >= 0 && oy >= 0 && ox + w <= surface->w &&
+                       oy + h <= surface->h && surface->format->format == frameFormatFor(*surface);
+    if (!alone) {
+        keepShownFrame();
+        for (const SDL_Rect& r : rects) {
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                std::memcpy(&frame_[static_cast<size_t>(y) * w + r.x],
+                            pixels + (static_cast<size_t>(y) * stride + r.x) * 4,
+                            static_cast<size_t>(r.w) * 4);
+            }
+        }
+    }
     if (fresh || !kept || !direct) {
         if (!fillSurface(surface, where)) {
             error = std::string("cannot draw in the window's surface: ") + SDL_GetError();
@@ -224,7 +234,6 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
         SDL_UpdateWindowSurface(window_);
         return true;
     }
-    const int ox = static_cast<int>(where.x), oy = static_cast<int>(where.y);
     std::vector<SDL_Rect> sent;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (const SDL_Rect& r : rects) {
@@ -232,17 +241,41 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
         SDL_Rect in{};
         const SDL_Rect all{0, 0, surface->w, surface->h};
         if (!SDL_IntersectRect(&to, &all, &in)) continue;
-        const uint32_t* from = &frame_[static_cast<size_t>(in.y - oy) * w + (in.x - ox)];
+        const uint8_t* from = pixels + (static_cast<size_t>(in.y - oy) * stride + (in.x - ox)) * 4;
         auto* into = static_cast<uint8_t*>(surface->pixels) +
                      static_cast<size_t>(in.y) * surface->pitch +
                      static_cast<size_t>(in.x) * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(in.w, in.h, frameFormatFor(*surface), from, w * 4,
+        SDL_ConvertPixels(in.w, in.h, frameFormatFor(*surface), from, stride * 4,
                           surface->format->format, into, surface->pitch);
         sent.push_back(in);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    frameInSurface_ = alone;
     if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), int(sent.size()));
     return true;
+}
+
+SDL_Surface* SDLWindowFrame::currentSurface() {
+    // A window of another size gets a new surface, and the old one's pixels go with it.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    if (w != shownWidth_ || h != shownHeight_) keepShownFrame();
+    return SDL_GetWindowSurface(window_);
+}
+
+void SDLWindowFrame::keepShownFrame() {
+    if (!frameInSurface_) return;
+    frameInSurface_ = false;
+    SDL_Surface* surface = shownOn_;
+    if (!surface || frame_.empty()) return;
+    const int ox = static_cast<int>(shownWhere_.x), oy = static_cast<int>(shownWhere_.y);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const auto* from = static_cast<const uint8_t*>(surface->pixels) +
+                       static_cast<size_t>(oy) * surface->pitch +
+                       static_cast<size_t>(ox) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(frameWidth_, frameHeight_, surface->format->format, from, surface->pitch,
+                      frameFormatFor(*surface), frame_.data(), frameWidth_ * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 bool SDLWindowFrame::fillSurface(SDL_Surface* surface, const SDL_FRect& where) {
@@ -292,8 +325,10 @@ void SDLWindowFrame::redraw(const SDL_FRect& where) {
     if (path_ == Path::renderer) {
         drawTexture(where);
         SDL_RenderPresent(renderer_);
-    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-        if (fillSurface(surface, where)) SDL_UpdateWindowSurface(window_);
+    } else {
+        keepShownFrame();
+        if (SDL_Surface* surface = SDL_GetWindowSurface(window_))
+            if (fillSurface(surface, where)) SDL_UpdateWindowSurface(window_);
     }
 }
 
@@ -309,7 +344,7 @@ uint32_t SDLWindowFrame::centrePixel(const SDL_FRect& where) {
             return 0;
         return pixel;
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = currentSurface();
     if (!surface || w / 2 >= surface->w || h / 2 >= surface->h) return 0;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     uint32_t pixel = 0;

@@ -57,6 +57,11 @@ private:
                           const std::vector<PixelRect>& dirty, const SDL_FRect& where,
                           std::string& error);
     void drawTexture(const SDL_FRect& where);
+    // The window's surface, the last frame taken out of the old one first when the window's
+    // size changed (SDL lets the old surface go when it makes the new one).
+    SDL_Surface* currentSurface();
+    // Brings the kept frame up to date from the surface that holds it, if one does.
+    void keepShownFrame();
     // Copies the whole kept frame into the window surface at `where`; true when it was copied.
     bool fillSurface(SDL_Surface* surface, const SDL_FRect& where);
 
@@ -65,8 +70,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // renderer: the last frame
     int textureWidth_ = 0, textureHeight_ = 0;
-    // surface: the last frame (ARGB32 words) and the surface it was last copied into whole
+    // surface: the last frame (ARGB32 words) and the surface it was last copied into whole.
+    // While frameInSurface_, the frames since went only to that surface, which is then the
+    // last frame (where shownWhere_ puts it) and frame_ is behind.
     std::vector<uint32_t> frame_;
+    bool frameInSurface_ = false;
     int frameWidth_ = 0, frameHeight_ = 0;
     SDL_Surface* shownOn_ = nullptr;
     int shownWidth_ = 0, shownHeight_ = 0;
