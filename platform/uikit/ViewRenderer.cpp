@@ -44,6 +44,14 @@ struct Pass {
     KeptTile kept;
     // Inside a scroll view's content tile: a scroll view there is drawn like any view.
     bool inScrollGroup = false;
+    // Set when an opaque picture was copied over the whole of `area` (device pixels) straight
+    // onto `target`: whatever the area held before, cleared or not, no longer shows.
+    struct Cover {
+        cairo_surface_t* target = nullptr;
+        PixelRect area;
+        bool done = false;
+    };
+    Cover* cover = nullptr;
 };
 
 void drawChild(UIView& view, CGContext& ctx, const Pass& pass);
@@ -192,6 +200,26 @@ bool clipOnWholePixels(cairo_t* cr, const cairo_matrix_t& m) {
     return ok;
 }
 
+// Whether a fill of the rectangle (0, 0, w, h) in user space, under the clip, reaches every
+// pixel of the area: the rectangle and the clip (one rectangle) both contain it.
+bool copyCovers(cairo_t* cr, const cairo_matrix_t& m, double w, double h, const PixelRect& area) {
+    auto contains = [&](double x, double y, double rw, double rh) {
+        const double x0 = m.xx * x + m.x0, x1 = m.xx * (x + rw) + m.x0;
+        const double y0 = m.yy * y + m.y0, y1 = m.yy * (y + rh) + m.y0;
+        return x0 <= area.x + 1e-6 && y0 <= area.y + 1e-6 && x1 >= area.x + area.width - 1e-6 &&
+               y1 >= area.y + area.height - 1e-6;
+    };
+    if (!contains(0, 0, w, h)) return false;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool ok = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1;
+    if (ok) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        ok = contains(r.x, r.y, r.width, r.height);
+    }
+    cairo_rectangle_list_destroy(list);
+    return ok;
+}
+
 // A running animation draws the view where it is on its way, not where the model holds it.
 CGAffineTransform drawnToSuperview(const UIView& view) {
     const auto& presentation = view.presentation();
@@ -222,8 +250,13 @@ void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
             cairo_get_matrix(ctx.cairo(), &m);
             if (alignedPlacement({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
                                  {0, 0, b.size.width, b.size.height}) &&
-                clipOnWholePixels(ctx.cairo(), m))
+                clipOnWholePixels(ctx.cairo(), m)) {
                 cairo_set_operator(ctx.cairo(), CAIRO_OPERATOR_SOURCE);
+                if (pass.cover && !pass.cover->done &&
+                    cairo_get_group_target(ctx.cairo()) == pass.cover->target)
+                    pass.cover->done =
+                        copyCovers(ctx.cairo(), m, b.size.width, b.size.height, pass.cover->area);
+            }
         }
         ctx.fillPath();
         ctx.restoreGState();
@@ -567,6 +600,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
     if (damage_.empty()) return false;  // the changes were all out of sight
 
     if (full) {
+        scratchLags_.reset();
         CGContext ctx(image_);
         ctx.clear({0, 0, w / scale, h / scale});
         if (drawsAnything(root)) {
@@ -653,8 +687,10 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     const CGRect b = root.bounds();
     // A scratch someone else still holds (an earlier frame handed out) is not drawn over.
     if (!scratch_ || scratch_.use_count() > 1 || scratch_->width() != w ||
-        scratch_->height() != h || scratch_->scale() != scale)
+        scratch_->height() != h || scratch_->scale() != scale) {
         scratch_ = CGImage::create(w, h, scale);
+        scratchLags_.reset();
+    }
     if (!scratch_) return;
     std::vector<PixelRect> drawnAreas;  // each rectangle with its margin, inside the frame
     double damagedArea = 0;
@@ -680,10 +716,12 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
         const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
         std::memcpy(to + at, from + at, static_cast<size_t>(x1 - x0) * 4);
     };
+    bool allCovered = true;
     for (size_t i = 0; i < damage_.size(); ++i) {
         const PixelRect& p = damage_[i];
         const PixelRect& a = drawnAreas[i];
-        {
+        Pass::Cover cover{scratch_->cairoSurface(), p};
+        auto draw = [&](bool clear) {
             CGContext ctx(scratch_);
             cairo_t* cr = ctx.cairo();
             cairo_save(cr);
@@ -691,42 +729,68 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
             cairo_rectangle(cr, a.x, a.y, a.width, a.height);
             cairo_restore(cr);
             cairo_clip(cr);
-            cairo_save(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-            cairo_paint(cr);
-            cairo_restore(cr);
+            if (clear) {
+                cairo_save(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
             if (drawsAnything(root)) {
                 ctx.translateBy(-b.origin.x, -b.origin.y);
                 const std::vector<CGRect> area{{a.x / scale + b.minX(), a.y / scale + b.minY(),
                                                 a.width / scale, a.height / scale}};
                 pass.cull = &area;
+                pass.cover = &cover;
                 drawWithAlpha(root, ctx, pass);
             }
             cairo_surface_flush(scratch_->cairoSurface());
-        }
+        };
+        // The clear is skipped where the last frame's damage lay under an opaque background
+        // picture; when this one turns out not to, the rectangle is cleared and drawn again.
+        const bool skipClear = coveredBefore_;
+        draw(!skipClear);
+        if (skipClear && !cover.done) draw(true);
+        allCovered = allCovered && cover.done;
         if (!trade)
             for (int y = p.y; y < p.y + p.height; ++y) copyRow(out, in, y, p.x, p.x + p.width);
     }
+    coveredBefore_ = allCovered;
     if (!trade) {
+        // The scratch now holds bits of frames, no longer the one before.
+        scratchLags_.reset();
         cairo_surface_mark_dirty(image_->cairoSurface());
         return;
     }
-    // Row by row, what lies outside every damaged rectangle comes from the frame.
+    // Row by row, what lies outside every damaged rectangle comes from the frame: all of it,
+    // or, when the scratch is the frame before this one (the last frame traded places too),
+    // only where that frame's damage lay, since the rest is the same in both, and in the clip
+    // margins just drawn over.
+    std::vector<PixelRect> behind{{0, 0, w, h}};
+    if (scratchLags_) {
+        behind = *scratchLags_;
+        behind.insert(behind.end(), drawnAreas.begin(), drawnAreas.end());
+    }
     std::vector<std::pair<int, int>> spans;
     for (int y = 0; y < h; ++y) {
         spans.clear();
         for (const auto& p : damage_)
             if (y >= p.y && y < p.y + p.height) spans.emplace_back(p.x, p.x + p.width);
         std::sort(spans.begin(), spans.end());
-        int x = 0;
-        for (const auto& [s0, s1] : spans) {
-            copyRow(in, out, y, x, s0);
-            x = std::max(x, s1);
+        for (const auto& r : behind) {
+            if (y < r.y || y >= r.y + r.height) continue;
+            int x = r.x;
+            const int end = r.x + r.width;
+            for (const auto& [s0, s1] : spans) {
+                copyRow(in, out, y, x, std::min(s0, end));
+                x = std::max(x, s1);
+            }
+            copyRow(in, out, y, x, end);
         }
-        copyRow(in, out, y, x, w);
     }
     cairo_surface_mark_dirty(scratch_->cairoSurface());
     std::swap(image_, scratch_);
+    // The frame just replaced differs from this one only in the damage.
+    scratchLags_ = damage_;
 }
 
 bool renderViewToPNG(UIView& view, const std::string& path, double scale, std::string* error) {

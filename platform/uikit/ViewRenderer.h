@@ -27,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,10 +93,14 @@ private:
     // Where damaged rectangles are drawn before they are copied in (or it becomes the frame).
     CGImageRef scratch_;
     double scale_ = 0;
+    // Where the scratch differs from the frame, when it is the frame before (see drawDamage).
+    std::optional<std::vector<PixelRect>> scratchLags_;
     CGRect rootBounds_;
     bool tracking_ = true;
     bool insideLayer_ = false;  // collectDamage is below a kept scroll view's content
     bool lastFull_ = false;
+    // The last damaged frame's rectangles all lay under an opaque background picture.
+    bool coveredBefore_ = false;
     int framesDrawn_ = 0;
     std::vector<PixelRect> damage_;
     std::map<const UIView*, std::unique_ptr<ScrollLayer>> layers_;

@@ -231,6 +231,17 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
          [](Scene& s) {
              s.card->setCenter({s.card->center().x, s.card->center().y + 150});
          }},
+        // Frames that each damage most of it in turn, over different places.
+        {"move a large view a long way, then back past where it was",
+         [](Scene& s) {
+             s.card->setCenter({s.card->center().x, s.card->center().y - 250});
+         },
+         {[](Scene& s) {
+              s.card->setCenter({s.card->center().x, s.card->center().y + 150});
+          },
+          [](Scene& s) {
+              s.card->setCenter({s.card->center().x + 10, s.card->center().y + 60});
+          }}},
         {"change two large places at once",
          [](Scene& s) {
              s.card->setBackgroundColor(UIColor::systemOrange());
@@ -289,6 +300,45 @@ TEST_F(DamageTest, ADamagedRedrawGivesTheSamePixelsAsAFullOne) {
             }
             EXPECT_TRUE(sameUpload);
         }
+    }
+}
+
+// The clear under an opaque background picture is skipped after a frame whose damage lay
+// under one; a frame whose damage does not must still be cleared where nothing is drawn, or
+// what the scratch held there (a badge drawn two frames ago) shows through.
+TEST_F(DamageTest, DamageBesideAnOpaqueBackdropIsStillCleared) {
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 200, 400));  // see-through
+    auto backdrop = std::make_shared<UIView>(CGRect(0, 0, 200, 200));
+    backdrop->setBackgroundColor(gradientPatternColor(backdrop->frame().size));
+    auto mover = std::make_shared<UIView>(CGRect(20, 20, 30, 30));
+    mover->setBackgroundColor(UIColor::systemRed());
+    auto badge = std::make_shared<UIView>(CGRect(40, 300, 50, 50));
+    badge->setBackgroundColor(UIColor::systemBlue());
+    badge->setHidden(true);
+    root->addSubview(backdrop);
+    root->addSubview(mover);
+    root->addSubview(badge);
+
+    ViewRenderer damaged;
+    ASSERT_TRUE(damaged.render(*root, 2));
+    const std::function<void()> steps[] = {
+        [&] { badge->setHidden(false); },  // drawn beside the backdrop
+        [&] { mover->setCenter({120, 120}); },  // all of it under the backdrop
+        [&] { badge->setHidden(true); },  // beside it again: nothing drawn there
+        [&] { mover->setCenter({60, 60}); },
+        [&] { mover->setCenter({100, 260}); },  // out from under it
+    };
+    int step = 0;
+    for (const auto& change : steps) {
+        SCOPED_TRACE("step " + std::to_string(++step));
+        change();
+        ASSERT_TRUE(damaged.render(*root, 2));
+        EXPECT_FALSE(damaged.lastFrameWasFull());
+        ViewRenderer full;
+        full.setDamageTracking(false);
+        ASSERT_TRUE(full.render(*root, 2));
+        std::string where;
+        EXPECT_TRUE(samePixels(*damaged.image(), *full.image(), where)) << where;
     }
 }
 
