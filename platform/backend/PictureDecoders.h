@@ -8,16 +8,20 @@
 
 #include <cstdint>
 
-class LoadableModule;
+#include "foundation/LoadableModule.h"
 
 struct PictureDecoders {
     static constexpr uint32_t version = 1;
     static constexpr const char* entryName = "velmoras_picture_module";
+    static constexpr const char* fileName = "libvelmoras-pictures.so";
+    // The console line when it cannot be had: "<purpose> could not be loaded (…): <fallback>."
+    static constexpr const char* purpose = "The picture module";
+    static constexpr const char* fallback = "pictures from outside do not show";
 
     int (*init)(int flags);
     SDL_Surface* (*loadTyped_RW)(SDL_RWops* source, int freeSource, const char* type);
 
     // The module's table, loaded on first use; null when the module cannot be had.
-    static const PictureDecoders* loaded();
-    static LoadableModule& module();
+    static const PictureDecoders* loaded() { return loadedTable<PictureDecoders>(); }
+    static LoadableModule& module() { return moduleOf<PictureDecoders>(); }
 };

@@ -51,3 +51,18 @@ private:
     std::string error_;
     std::thread loader_;
 };
+
+// The loader of the module behind a table type, one for each type. The type names its module
+// with static constexpr members: fileName, entryName, version, purpose and fallback.
+template <class Table>
+LoadableModule& moduleOf() {
+    static LoadableModule module(Table::fileName, Table::entryName, Table::version, Table::purpose,
+                                 Table::fallback);
+    return module;
+}
+
+// The table of that module, loaded on first use; null when it cannot be had.
+template <class Table>
+const Table* loadedTable() {
+    return static_cast<const Table*>(moduleOf<Table>().table());
+}

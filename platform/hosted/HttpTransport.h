@@ -7,13 +7,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/LoadableModule.h"
 #include "hosted/HttpClient.h"
-
-class LoadableModule;
 
 struct HttpTransport {
     static constexpr uint32_t version = 1;
     static constexpr const char* entryName = "velmoras_network_module";
+    static constexpr const char* fileName = "libvelmoras-network.so";
+    // The console line when it cannot be had: "<purpose> could not be loaded (…): <fallback>."
+    static constexpr const char* purpose = "The network module";
+    static constexpr const char* fallback = "working offline, with the files of this machine only";
 
     // Blocking, for an http or https address. The transfer is abandoned soon after either flag
     // (when given) turns true.
@@ -21,6 +24,6 @@ struct HttpTransport {
                             const std::atomic<bool>* callerCancel);
 
     // The module's table, loaded on first use; null when the module cannot be had.
-    static const HttpTransport* loaded();
-    static LoadableModule& module();
+    static const HttpTransport* loaded() { return loadedTable<HttpTransport>(); }
+    static LoadableModule& module() { return moduleOf<HttpTransport>(); }
 };

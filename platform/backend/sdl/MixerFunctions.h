@@ -8,11 +8,15 @@
 
 #include <cstdint>
 
-class LoadableModule;
+#include "foundation/LoadableModule.h"
 
 struct MixerFunctions {
     static constexpr uint32_t version = 1;
     static constexpr const char* entryName = "velmoras_audio_module";
+    static constexpr const char* fileName = "libvelmoras-audio.so";
+    // The console line when it cannot be had: "<purpose> could not be loaded (…): <fallback>."
+    static constexpr const char* purpose = "The audio module";
+    static constexpr const char* fallback = "sounds stay silent";
 
     int (*init)(int flags);
     int (*openAudio)(int frequency, Uint16 format, int channels, int chunkSize);
@@ -26,6 +30,6 @@ struct MixerFunctions {
     Mix_Chunk* (*getChunk)(int channel);
 
     // The module's table, loaded on first use (or found loaded); null when it cannot be had.
-    static const MixerFunctions* loaded();
-    static LoadableModule& module();
+    static const MixerFunctions* loaded() { return loadedTable<MixerFunctions>(); }
+    static LoadableModule& module() { return moduleOf<MixerFunctions>(); }
 };
