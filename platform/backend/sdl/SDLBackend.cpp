@@ -118,7 +118,8 @@ AccelerometerSample accelerometerSampleFromSDL(double x, double y, double z) {
 
 struct SDLBackend::State {
     std::string lastError;
-    uint32_t initialized = 0;  // SDL_INIT_* flags this backend brought up and must bring down
+    bool mixerLoadStarted = false;  // after the first present
+    uint32_t initialized = 0;       // SDL_INIT_* flags this backend brought up and must bring down
     Uint32 wakeEvent = static_cast<Uint32>(-1);
 
     SDL_Window* window = nullptr;
@@ -390,8 +391,11 @@ void SDLBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, 
         Console::print(error);
     }
     // Once the first frame is up, SDL_mixer loads on a thread of its own, so the first sound
-    // finds it ready and the start-up never waits for it.
-    MixerFunctions::module().loadInBackground();
+    // finds it ready and the start-up never waits for it. Asked once, not on every frame.
+    if (!s_->mixerLoadStarted) {
+        s_->mixerLoadStarted = true;
+        MixerFunctions::module().loadInBackground();
+    }
 }
 
 std::optional<SDLBackend::WindowInfo> SDLBackend::windowInfo() const {
