@@ -316,6 +316,10 @@ void UserDefaults::setValue(const Any& value, const std::string& forKey) {
                "none inside a list or map).");
         return;
     }
+    // Screens store the same flag again on every appearance change, launch included; a value
+    // already on disk needs no write (and no wait for the disk).
+    auto found = values_.find(forKey);
+    if (found != values_.end() && found->second == value && lastWriteOk_) return;
     values_[forKey] = value;
     save();
 }

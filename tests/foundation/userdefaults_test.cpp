@@ -1,6 +1,7 @@
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +238,25 @@ TEST_F(UserDefaultsTest, FailedWriteIsReportedAndTheValueKeptUntilAWriteSucceeds
     fs::create_directories(blocked);
     EXPECT_TRUE(store.synchronize());
     EXPECT_EQ(UserDefaults(path).objectForKey("isAllSetup"), Any(true));
+}
+
+// Each write replaces the file (a new inode); a value stored again unchanged leaves it alone,
+// while a change of kind (1 against true) is a change.
+TEST_F(UserDefaultsTest, StoringTheSameValueAgainDoesNotRewriteTheFile) {
+    auto inode = [this] {
+        struct stat st {};
+        return ::stat(path_.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    UserDefaults store(path_);
+    store.setBool(true, "isDarkModeOnDevice");
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    store.setBool(true, "isDarkModeOnDevice");
+    store.setValue(Any(true), "isDarkModeOnDevice");
+    EXPECT_EQ(inode(), first);
+    store.setInteger(1, "isDarkModeOnDevice");
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(UserDefaults(path_).objectForKey("isDarkModeOnDevice"), Any(1LL));
 }
 
 TEST_F(UserDefaultsTest, ValueWithoutAStoredFormIsRefusedAndChangesNothing) {
