@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Script.h"
 #include "foundation/RunLoop.h"
 #include "hosted/ImageLoader.h"
 #include "support/AppHarness.h"
+#include "support/AtHome.h"
 #include "uikit/UIApplication.h"
 
 TEST(ScriptTest, WordsQuotesEscapesAndComments) {
@@ -69,6 +73,24 @@ TEST(DriverTest, SettingsKeepTheirKindsAndTheDumpDescribesTheWindow) {
     ASSERT_TRUE(dump["screens"].isList());
     EXPECT_FALSE(dump["screens"].asList()->empty());
     EXPECT_TRUE(dump["top"].isText());
+    // With no collector configured, nothing the launch queued has been acknowledged.
+    EXPECT_TRUE(dump["pending"]["analytics"].isInteger());
+    EXPECT_EQ(dump["pending"]["crashReports"], Any(0LL));
+}
+
+TEST(DriverTest, TheDumpGivesAViewItsTagOnlyWhenItHasOne) {
+    AppHarness driver;
+    launchAtHome(driver);
+    ASSERT_TRUE(openGeneralFromHome(driver));
+    std::vector<long long> tags;
+    const Any views = driver.dump()["views"];
+    for (const auto& v : *views.asList()) {
+        if (v["tag"].isNone()) continue;
+        ASSERT_TRUE(v["tag"].isInteger());
+        tags.push_back(*v["tag"].asInteger());
+    }
+    EXPECT_FALSE(tags.empty());
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), 0LL), 0);
 }
 
 TEST(DriverTest, OnlyWebMailAndSettingsLinksLeaveTheApplication) {

@@ -30,6 +30,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "hosted/Analytics.h"
+#include "hosted/CrashReporter.h"
 #include "hosted/HostedServices.h"
 #include "kit/DeviceValues.h"
 #include "messageui/MFMailComposeViewController.h"
@@ -354,6 +355,14 @@ Any Driver::dump() const {
     log["reviewPrompts"] = Any(DriverInspect::reviewPrompts());
     out["log"] = Any(log);
     out["settings"] = Any(UserDefaults::standard().dictionaryRepresentation());
+    // What would be lost if the program stopped now without a collector: the files, not the
+    // reporters' memory, since only the files outlive the program.
+    if (app) {
+        out["pending"] = Any(
+            AnyMap{{"analytics", Any(static_cast<long long>(Analytics::shared().queuedCount()))},
+                   {"crashReports",
+                    Any(static_cast<long long>(CrashReporter::shared().pendingReports().size()))}});
+    }
 
     if (app && app->keyWindow()) {
         auto window = app->keyWindow();

@@ -253,6 +253,7 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             if (auto label = std::dynamic_pointer_cast<UILabel>(v)) {
                 m["textColor"] = label->textColor() ? Any(colourText(label->textColor())) : Any();
             }
+            if (v->tag() != 0) m["tag"] = Any(static_cast<long long>(v->tag()));
             if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v))
                 m["isOn"] = Any(toggle->isOn());
             // Pictures carry no name here: true when the view holds one.
