@@ -62,6 +62,9 @@ public:
     // Sends only the dirty rectangles on to the window (all of it for a new size).
     void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                       const std::vector<PixelRect>& dirty) override;
+    // The window surface's own pixels, where a frame is shown one window pixel per frame pixel
+    // on the surface path (see SDLWindowFrame::lendFrame).
+    std::shared_ptr<FrameLoan> lendFrame(int widthPx, int heightPx) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
     // user, x and y the pointer in points.
     std::vector<BackendEvent> pollEvents() override;
