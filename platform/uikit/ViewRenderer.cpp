@@ -776,21 +776,20 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     };
     const double scale = scale_;
     const CGRect b = root.bounds();
-    uint8_t* frame = const_cast<uint8_t*>(image_->data());
-    const size_t stride = static_cast<size_t>(image_->bytesPerRow());
+    auto* frame = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(image_->data()));
+    const size_t stride = static_cast<size_t>(image_->bytesPerRow()) / 4;
     // The ring, row by row: the clip's rows above and below the rectangle whole, its rows
-    // beside it in two pieces.
-    std::vector<uint8_t> ring;
+    // beside it in two pieces of a pixel or two (copied by hand: a call each costs more).
+    std::vector<uint32_t> ring;
     auto eachRingSpan = [&](const PixelRect& p, const PixelRect& a, auto&& span) {
         for (int y = a.y; y < a.y + a.height; ++y) {
-            uint8_t* row = frame + static_cast<size_t>(y) * stride;
+            uint32_t* row = frame + static_cast<size_t>(y) * stride;
             if (y < p.y || y >= p.y + p.height) {
-                span(row + static_cast<size_t>(a.x) * 4, static_cast<size_t>(a.width) * 4);
+                span(row + a.x, a.width);
             } else {
-                span(row + static_cast<size_t>(a.x) * 4, static_cast<size_t>(p.x - a.x) * 4);
+                span(row + a.x, p.x - a.x);
                 const int right = p.x + p.width;
-                span(row + static_cast<size_t>(right) * 4,
-                     static_cast<size_t>(a.x + a.width - right) * 4);
+                span(row + right, a.x + a.width - right);
             }
         }
     };
@@ -800,9 +799,12 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
         const int x1 = std::min(w, p.x + p.width + kClipMarginPx);
         const int y1 = std::min(h, p.y + p.height + kClipMarginPx);
         const PixelRect a{x0, y0, x1 - x0, y1 - y0};
-        ring.clear();
-        eachRingSpan(p, a,
-                     [&](const uint8_t* at, size_t n) { ring.insert(ring.end(), at, at + n); });
+        ring.resize(static_cast<size_t>(a.width) * a.height -
+                    static_cast<size_t>(p.width) * p.height);
+        uint32_t* into = ring.data();
+        eachRingSpan(p, a, [&](const uint32_t* at, int n) {
+            for (int i = 0; i < n; ++i) *into++ = at[i];
+        });
         Pass::Cover cover{image_->cairoSurface(), p};
         auto draw = [&](bool clear) {
             CGContext ctx(image_);
@@ -834,10 +836,9 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
         draw(!skipClear);
         if (skipClear && !cover.done) draw(true);
         allCovered = allCovered && cover.done;
-        const uint8_t* from = ring.data();
-        eachRingSpan(p, a, [&](uint8_t* at, size_t n) {
-            if (n) std::memcpy(at, from, n);
-            from += n;
+        const uint32_t* from = ring.data();
+        eachRingSpan(p, a, [&](uint32_t* at, int n) {
+            for (int i = 0; i < n; ++i) at[i] = *from++;
         });
         cairo_surface_mark_dirty(image_->cairoSurface());
     }
