@@ -2,12 +2,14 @@
 // A frame measured beside its reference in the same run, alternately: the game's frame (the
 // change, layout, the damaged redraw and its present on the real SDL backend) and a full-frame
 // blit of the same size (every pixel of the frame copied, then presented whole through the same
-// backend). The present goes to an offscreen SDL window with one window pixel per frame pixel,
-// as a display of that density would show it, through the path the backend picks or the one
-// asked for: the renderer (Mesa llvmpipe here) or the window surface (see SDLWindowFrame.h).
-// The window surface is given the frame's size past the fit to the offscreen display's
-// 1024x768; the renderer's window stays fitted to it, so a frame larger than that is shrunk
-// on its way to the drawable.
+// backend class and path, to a second window of the same size: presented over the game's
+// window, it would end the loan of the window's memory that the game's frames are drawn in,
+// see Backend::lendFrame). The present goes to an offscreen SDL window with one window pixel per
+// frame pixel, as a display of that density would show it, through the path the backend picks or
+// the one asked for: the renderer (Mesa llvmpipe here) or the window surface (see
+// SDLWindowFrame.h). The window surface is given the frame's size past the fit to the offscreen
+// display's 1024x768; the renderer's window stays fitted to it, so a frame larger than that is
+// shrunk on its way to the drawable.
 
 #include <cairo.h>
 
@@ -40,11 +42,15 @@ public:
         const CGRect b = window.bounds();
         const int w = static_cast<int>(std::ceil(b.width() * scale - 1e-9));
         const int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
-        opened_ = sdl_.openWindow("frame bench", w, h, 1);
+        opened_ = sdl_.openWindow("frame bench", w, h, 1) &&
+                  blitSdl_.openWindow("frame bench blit", w, h, 1);
         surface_ = opened_ && SDLBackendTestApi(sdl_).presentsToSurface();
         // The offscreen driver's OpenGL surface keeps the size the window opened at, so only
         // the window surface is given the frame's size past the display's.
-        if (surface_) SDLBackendTestApi(sdl_).setWindowSizeUnplaced(w, h);
+        if (surface_) {
+            SDLBackendTestApi(sdl_).setWindowSizeUnplaced(w, h);
+            SDLBackendTestApi(blitSdl_).setWindowSizeUnplaced(w, h);
+        }
         if (before) {
             setenv("VELMORAS_PRESENT", kept.c_str(), 1);
         } else {
@@ -67,6 +73,7 @@ public:
         const auto t0 = Clock::now();
         change();
         root.layoutIfNeeded();
+        renderer.setFrameLender(&sdl_);  // as the program's renderer draws
         const bool drawn = renderer.render(root, scale_);
         const auto tDrawn = Clock::now();
         if (drawn) {
@@ -127,10 +134,10 @@ private:
         cairo_set_source_surface(cr, frame.cairoSurface(), 0, 0);
         cairo_paint(cr);
         cairo_destroy(cr);
-        sdl_.present(copy_->data(), copy_->width(), copy_->height(), copy_->bytesPerRow() / 4);
+        blitSdl_.present(copy_->data(), copy_->width(), copy_->height(), copy_->bytesPerRow() / 4);
     }
 
-    SDLBackend sdl_;
+    SDLBackend sdl_, blitSdl_;
     bool opened_ = false;
     bool surface_ = false;
     double scale_;

@@ -41,6 +41,16 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// Memory a backend shows as it is (a window's own surface), lent so that a frame drawn there
+// needs no copy when it is presented. The backend ends the loan (lent turns false) before the
+// memory goes away or anything else is put there; from then on it must not be touched, and it
+// no longer holds the borrower's last frame.
+struct FrameLoan {
+    uint8_t* pixels = nullptr;  // premultiplied ARGB32 words, as present() takes them
+    int widthPx = 0, heightPx = 0, stridePx = 0;
+    bool lent = true;
+};
+
 struct AccelerometerSample {
     double x = 0, y = 0,
            z = 0;  // in g, phone convention: z about +1 with the screen facing the floor
@@ -73,6 +83,14 @@ public:
                               const std::vector<PixelRect>& dirty) {
         (void)dirty;
         present(pixels, widthPx, heightPx, stridePx);
+    }
+    // Memory for the next frame of this size where the backend would show it, or null (the
+    // default) when it has none to lend. Asked again while the loan lasts, it gives the same
+    // loan, holding the last frame presented from it; presenting from other pixels ends it.
+    virtual std::shared_ptr<FrameLoan> lendFrame(int widthPx, int heightPx) {
+        (void)widthPx;
+        (void)heightPx;
+        return nullptr;
     }
     virtual std::vector<BackendEvent> pollEvents() = 0;
     // Sleeps until an event arrives, wake() is called or the timeout passes.

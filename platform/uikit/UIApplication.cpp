@@ -385,6 +385,8 @@ void UIApplication::renderIfNeeded() {
     frameDirty_ = false;
     // The window's own density, not the phone's: a 1x desktop window gets a 1x frame.
     auto scale = Backend::current().pixelsPerPoint();
+    // The frame is drawn where the backend shows it, when it can lend that memory.
+    renderer().setFrameLender(&Backend::current());
     if (renderer().render(*window_, scale)) {
         const auto& img = renderer().image();
         Backend::current().presentDirty(img->data(), img->width(), img->height(),

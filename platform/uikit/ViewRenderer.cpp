@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -156,34 +155,99 @@ void drawContentTiles(UIView& view, CGContext& ctx, const Pass& pass, const Cont
     }
 }
 
-// Whether every pixel of the picture is opaque; remembered for the few pictures that fill
-// backgrounds (a screen's gradient at each of its sizes).
-bool opaquePicture(const CGImageRef& image) {
-    if (!image) return false;
+// What is known of a picture that fills backgrounds (a screen's gradient at each of its sizes),
+// remembered for the few there are: whether every pixel is opaque and, when each row is one
+// colour (a vertical gradient), that colour row by row.
+struct PictureFacts {
+    bool opaque = true;
+    std::vector<uint32_t> rows;  // empty: some row has more than one colour
+};
+const PictureFacts& pictureFacts(const CGImageRef& image) {
     struct Known {
         std::weak_ptr<CGImage> image;
-        bool opaque;
+        std::shared_ptr<const PictureFacts> facts;
     };
     static std::vector<Known> known;
     for (const auto& k : known)
-        if (k.image.lock() == image) return k.opaque;
-    bool opaque = true;
+        if (k.image.lock() == image) return *k.facts;
+    auto facts = std::make_shared<PictureFacts>();
     const uint8_t* data = image->data();
     const int stride = image->bytesPerRow();
-    for (int y = 0; opaque && y < image->height(); ++y) {
+    bool rowsAlike = true;
+    for (int y = 0; y < image->height(); ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < image->width(); ++x) {
-            if ((row[x] >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
+            facts->opaque = facts->opaque && (row[x] >> 24) == 0xFF;
+            rowsAlike = rowsAlike && row[x] == row[0];
         }
+        if (rowsAlike) facts->rows.push_back(row[0]);
     }
+    if (!rowsAlike || image->width() <= 0) facts->rows.clear();
     std::erase_if(known, [](const Known& k) { return k.image.expired(); });
     constexpr size_t kPicturesKnown = 16;
     if (known.size() >= kPicturesKnown) known.erase(known.begin());
-    known.push_back({image, opaque});
-    return opaque;
+    known.push_back({image, facts});
+    return *facts;
+}
+bool opaquePicture(const CGImageRef& image) {
+    return image && pictureFacts(image).opaque;
+}
+
+// Fills the view-sized rectangle (0, 0, w, h) of user space, under a clip of rectangles on
+// whole pixels, with a pattern picture whose pixels land one to one on the target's and whose
+// rows are each one colour: row by row, writing the pixels without reading the picture. The
+// same pixels as copying it through Cairo. False, with nothing drawn, when it does not apply.
+bool fillWithRows(cairo_t* cr, const cairo_matrix_t& m, double w, double h,
+                  const CGImageRef& picture) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double dx = 0, dy = 0;
+    cairo_surface_get_device_offset(target, &dx, &dy);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || dx != 0 || dy != 0)
+        return false;
+    // The picture at the size the context draws it (see CGContext's pattern source).
+    const double tileW = picture->width() / picture->scale();
+    const double tileH = picture->height() / picture->scale();
+    CGImageRef shown = picture;
+    const long pw = std::lround(tileW * m.xx), ph = std::lround(tileH * m.yy);
+    if (pw <= 0 || ph <= 0 || pw > 16384 || ph > 16384) return false;
+    if (auto copy = picture->scaledCopy(static_cast<int>(pw), static_cast<int>(ph))) shown = copy;
+    if (!whole(tileW * m.xx) || !whole(tileH * m.yy) || shown->width() != pw ||
+        shown->height() != ph)
+        return false;
+    const PictureFacts& facts = pictureFacts(shown);
+    if (!facts.opaque || facts.rows.size() != static_cast<size_t>(ph)) return false;
+
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    if (list->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(list);
+        return false;
+    }
+    const int width = cairo_image_surface_get_width(target);
+    const int height = cairo_image_surface_get_height(target);
+    const int ox = static_cast<int>(std::lround(m.x0)), oy = static_cast<int>(std::lround(m.y0));
+    const int vx1 = static_cast<int>(std::lround(m.xx * w + m.x0));
+    const int vy1 = static_cast<int>(std::lround(m.yy * h + m.y0));
+    cairo_surface_flush(target);
+    uint8_t* data = cairo_image_surface_get_data(target);
+    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
+    for (int i = 0; i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        const int x0 = std::max({0, ox, static_cast<int>(std::lround(m.xx * r.x + m.x0))});
+        const int y0 = std::max({0, oy, static_cast<int>(std::lround(m.yy * r.y + m.y0))});
+        const int x1 =
+            std::min({width, vx1, static_cast<int>(std::lround(m.xx * (r.x + r.width) + m.x0))});
+        const int y1 =
+            std::min({height, vy1, static_cast<int>(std::lround(m.yy * (r.y + r.height) + m.y0))});
+        for (int y = y0; y < y1 && x0 < x1; ++y) {
+            const uint32_t colour = facts.rows[static_cast<size_t>((y - oy) % ph)];
+            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            std::fill(row + x0, row + x1, colour);
+        }
+    }
+    cairo_rectangle_list_destroy(list);
+    cairo_surface_mark_dirty(target);
+    return true;
 }
 
 // Whether the clip is rectangles on whole pixels (under a matrix that only scales and moves):
@@ -245,6 +309,7 @@ void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
         ctx.addRoundedRect({0, 0, b.size.width, b.size.height}, radius);
         // An opaque picture over whole pixels covers what is below: copying it gives the same
         // pixels as blending it, without reading them.
+        bool filled = false;
         if (radius == 0 && bg->isPattern() && opaquePicture(bg->cgColor()->patternImage())) {
             cairo_matrix_t m;
             cairo_get_matrix(ctx.cairo(), &m);
@@ -256,9 +321,15 @@ void drawContents(UIView& view, CGContext& ctx, const Pass& pass) {
                     cairo_get_group_target(ctx.cairo()) == pass.cover->target)
                     pass.cover->done =
                         copyCovers(ctx.cairo(), m, b.size.width, b.size.height, pass.cover->area);
+                filled = fillWithRows(ctx.cairo(), m, b.size.width, b.size.height,
+                                      bg->cgColor()->patternImage());
             }
         }
-        ctx.fillPath();
+        if (filled) {
+            ctx.beginPath();
+        } else {
+            ctx.fillPath();
+        }
         ctx.restoreGState();
     }
 
@@ -434,7 +505,13 @@ ViewRenderer::~ViewRenderer() = default;
 
 void ViewRenderer::invalidate() {
     image_.reset();
+    loan_.reset();
     layers_.clear();
+}
+
+const CGImageRef& ViewRenderer::image() const {
+    static const CGImageRef none;
+    return loan_ && !loan_->lent ? none : image_;
 }
 
 bool ViewRenderer::collectScrollDamage(UIView& view, const CGAffineTransform& toRoot,
@@ -562,14 +639,29 @@ bool ViewRenderer::render(UIView& root, double scale) {
     int h = static_cast<int>(std::ceil(b.height() * scale - 1e-9));
     if (w <= 0 || h <= 0) {
         image_.reset();
+        loan_.reset();
         return false;
     }
-    bool sameTarget = image_ && image_->width() == w && image_->height() == h && scale_ == scale;
+    // Lent memory holds the last frame for as long as the loan lasts; other memory holds none.
+    std::shared_ptr<FrameLoan> loan = tracking_ && lender_ ? lender_->lendFrame(w, h) : nullptr;
+    if (loan && (!loan->lent || !loan->pixels || loan->widthPx != w || loan->heightPx != h ||
+                 loan->stridePx < w))
+        loan.reset();
+    const bool sameMemory = loan == loan_ && (!loan_ || loan_->lent);
+    bool sameTarget =
+        sameMemory && image_ && image_->width() == w && image_->height() == h && scale_ == scale;
     if (tracking_ && sameTarget && !root.hasChangesToRender()) return false;
     // The root's own place moves every pixel of the frame.
     bool full = !sameTarget || !tracking_ || root.changed_ || b != rootBounds_;
     if (!sameTarget) {
-        image_ = CGImage::create(w, h, scale);
+        image_.reset();
+        if (loan)
+            image_ =
+                CGImage::adopt(cairo_image_surface_create_for_data(
+                                   loan->pixels, CAIRO_FORMAT_ARGB32, w, h, loan->stridePx * 4),
+                               scale);
+        loan_ = image_ ? loan : nullptr;
+        if (!image_) image_ = CGImage::create(w, h, scale);
         scale_ = scale;
         if (!image_) return false;
     }
@@ -586,7 +678,7 @@ bool ViewRenderer::render(UIView& root, double scale) {
         for (const auto& r : changedAreas) {
             if (auto p = intersect(toPixels(r, b, scale), {0, 0, w, h})) addMerged(damage_, *p);
         }
-        // Most of the frame: drawing it whole in place costs less than the scratch and copy.
+        // Most of the frame: drawing it whole costs less than clipping to the damage.
         double area = 0;
         for (const auto& p : damage_) area += double(p.width) * p.height;
         if (area > kWholeFrameShare * w * h) {
@@ -600,7 +692,6 @@ bool ViewRenderer::render(UIView& root, double scale) {
     if (damage_.empty()) return false;  // the changes were all out of sight
 
     if (full) {
-        scratchLags_.reset();
         CGContext ctx(image_);
         ctx.clear({0, 0, w / scale, h / scale});
         if (drawsAnything(root)) {
@@ -671,12 +762,11 @@ void ViewRenderer::updateLayers() {
     layerRedrawShare_ = shown ? double(drawn) / shown : 0;
 }
 
-// Each damaged rectangle is drawn into a scratch frame with a clip a few pixels wider, and only
-// the rectangle itself is taken into the frame: Cairo rasterises the edges it cuts at a clip's
-// border a little differently from the unclipped frame, so the pixels along the clip are not
-// the full frame's and stay in the scratch. When the damage is most of the frame, the pixels
-// outside it are copied from the frame into the scratch instead, and the two trade places:
-// the same pixels for fewer bytes moved.
+// Each damaged rectangle is drawn in place with a clip a few pixels wider, and the ring of
+// pixels between the rectangle and the clip is put back afterwards: Cairo rasterises the edges
+// it cuts at a clip's border a little differently from the unclipped frame, so only the pixels
+// well inside the clip are the full frame's. Rectangles never touch (addMerged), so one's ring
+// may reach into another's pixels, which were drawn already and are put back as drawn.
 void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     constexpr int kClipMarginPx = 2;
     Pass pass;
@@ -685,44 +775,38 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
     };
     const double scale = scale_;
     const CGRect b = root.bounds();
-    // A scratch someone else still holds (an earlier frame handed out) is not drawn over.
-    if (!scratch_ || scratch_.use_count() > 1 || scratch_->width() != w ||
-        scratch_->height() != h || scratch_->scale() != scale) {
-        scratch_ = CGImage::create(w, h, scale);
-        scratchLags_.reset();
-    }
-    if (!scratch_) return;
-    std::vector<PixelRect> drawnAreas;  // each rectangle with its margin, inside the frame
-    double damagedArea = 0;
-    for (const auto& p : damage_) {
+    auto* frame = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(image_->data()));
+    const size_t stride = static_cast<size_t>(image_->bytesPerRow()) / 4;
+    // The ring, row by row: the clip's rows above and below the rectangle whole, its rows
+    // beside it in two pieces of a pixel or two (copied by hand: a call each costs more).
+    std::vector<uint32_t> ring;
+    auto eachRingSpan = [&](const PixelRect& p, const PixelRect& a, auto&& span) {
+        for (int y = a.y; y < a.y + a.height; ++y) {
+            uint32_t* row = frame + static_cast<size_t>(y) * stride;
+            if (y < p.y || y >= p.y + p.height) {
+                span(row + a.x, a.width);
+            } else {
+                span(row + a.x, p.x - a.x);
+                const int right = p.x + p.width;
+                span(row + right, a.x + a.width - right);
+            }
+        }
+    };
+    bool allCovered = true;
+    for (const PixelRect& p : damage_) {
         const int x0 = std::max(0, p.x - kClipMarginPx), y0 = std::max(0, p.y - kClipMarginPx);
         const int x1 = std::min(w, p.x + p.width + kClipMarginPx);
         const int y1 = std::min(h, p.y + p.height + kClipMarginPx);
-        drawnAreas.push_back({x0, y0, x1 - x0, y1 - y0});
-        damagedArea += double(p.width) * p.height;
-    }
-    // Trading places needs every rectangle's pixels to outlast the drawing of the others,
-    // which clears and clips their margins.
-    bool trade = damagedArea * 2 > double(w) * h;
-    for (size_t i = 0; trade && i < drawnAreas.size(); ++i)
-        for (size_t j = i + 1; trade && j < drawnAreas.size(); ++j)
-            trade = !intersect(drawnAreas[i], drawnAreas[j]);
-
-    uint8_t* out = const_cast<uint8_t*>(image_->data());
-    uint8_t* in = const_cast<uint8_t*>(scratch_->data());
-    const int stride = image_->bytesPerRow();
-    auto copyRow = [stride](uint8_t* to, const uint8_t* from, int y, int x0, int x1) {
-        if (x1 <= x0) return;
-        const size_t at = static_cast<size_t>(y) * stride + static_cast<size_t>(x0) * 4;
-        std::memcpy(to + at, from + at, static_cast<size_t>(x1 - x0) * 4);
-    };
-    bool allCovered = true;
-    for (size_t i = 0; i < damage_.size(); ++i) {
-        const PixelRect& p = damage_[i];
-        const PixelRect& a = drawnAreas[i];
-        Pass::Cover cover{scratch_->cairoSurface(), p};
+        const PixelRect a{x0, y0, x1 - x0, y1 - y0};
+        ring.resize(static_cast<size_t>(a.width) * a.height -
+                    static_cast<size_t>(p.width) * p.height);
+        uint32_t* into = ring.data();
+        eachRingSpan(p, a, [&](const uint32_t* at, int n) {
+            for (int i = 0; i < n; ++i) *into++ = at[i];
+        });
+        Pass::Cover cover{image_->cairoSurface(), p};
         auto draw = [&](bool clear) {
-            CGContext ctx(scratch_);
+            CGContext ctx(image_);
             cairo_t* cr = ctx.cairo();
             cairo_save(cr);
             cairo_identity_matrix(cr);
@@ -743,7 +827,7 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
                 pass.cover = &cover;
                 drawWithAlpha(root, ctx, pass);
             }
-            cairo_surface_flush(scratch_->cairoSurface());
+            cairo_surface_flush(image_->cairoSurface());
         };
         // The clear is skipped where the last frame's damage lay under an opaque background
         // picture; when this one turns out not to, the rectangle is cleared and drawn again.
@@ -751,46 +835,13 @@ void ViewRenderer::drawDamage(UIView& root, int w, int h) {
         draw(!skipClear);
         if (skipClear && !cover.done) draw(true);
         allCovered = allCovered && cover.done;
-        if (!trade)
-            for (int y = p.y; y < p.y + p.height; ++y) copyRow(out, in, y, p.x, p.x + p.width);
+        const uint32_t* from = ring.data();
+        eachRingSpan(p, a, [&](uint32_t* at, int n) {
+            for (int i = 0; i < n; ++i) at[i] = *from++;
+        });
+        cairo_surface_mark_dirty(image_->cairoSurface());
     }
     coveredBefore_ = allCovered;
-    if (!trade) {
-        // The scratch now holds bits of frames, no longer the one before.
-        scratchLags_.reset();
-        cairo_surface_mark_dirty(image_->cairoSurface());
-        return;
-    }
-    // Row by row, what lies outside every damaged rectangle comes from the frame: all of it,
-    // or, when the scratch is the frame before this one (the last frame traded places too),
-    // only where that frame's damage lay, since the rest is the same in both, and in the clip
-    // margins just drawn over.
-    std::vector<PixelRect> behind{{0, 0, w, h}};
-    if (scratchLags_) {
-        behind = *scratchLags_;
-        behind.insert(behind.end(), drawnAreas.begin(), drawnAreas.end());
-    }
-    std::vector<std::pair<int, int>> spans;
-    for (int y = 0; y < h; ++y) {
-        spans.clear();
-        for (const auto& p : damage_)
-            if (y >= p.y && y < p.y + p.height) spans.emplace_back(p.x, p.x + p.width);
-        std::sort(spans.begin(), spans.end());
-        for (const auto& r : behind) {
-            if (y < r.y || y >= r.y + r.height) continue;
-            int x = r.x;
-            const int end = r.x + r.width;
-            for (const auto& [s0, s1] : spans) {
-                copyRow(in, out, y, x, std::min(s0, end));
-                x = std::max(x, s1);
-            }
-            copyRow(in, out, y, x, end);
-        }
-    }
-    cairo_surface_mark_dirty(scratch_->cairoSurface());
-    std::swap(image_, scratch_);
-    // The frame just replaced differs from this one only in the damage.
-    scratchLags_ = damage_;
 }
 
 bool renderViewToPNG(UIView& view, const std::string& path, double scale, std::string* error) {

@@ -16,6 +16,10 @@
 // pixels, clipped, and skips views that lie wholly outside them. The result is the same pixels
 // a full redraw gives. The scale is the frame's own: a change of scale redraws everything.
 //
+// The frame is drawn in the renderer's own bitmap, or in memory the backend that shows it
+// lends (the window's own surface): then presenting it copies nothing. A frame in new memory
+// (the first, or after the backend ended the loan) is drawn whole.
+//
 // Scroll views: the content of a scroll view that clips to its plain (unrounded) bounds, with
 // bounds and content origin on whole pixels and no rotation, is drawn in tiles fixed to the
 // content (1024x256 pixels), each over transparency, then laid over the scroll view's
@@ -50,8 +54,13 @@ public:
     // extent alone, so a picture taken on the side (a screenshot, a reference frame) hides no
     // change from the renderer that shows the window. Only one tracking renderer per tree.
     void setDamageTracking(bool on) { tracking_ = on; }
+    // The backend the frames are presented to, asked for memory to draw them in (see
+    // Backend::lendFrame); null: the renderer's own. Only a tracking renderer borrows.
+    void setFrameLender(Backend* backend) { lender_ = backend; }
 
-    const CGImageRef& image() const { return image_; }
+    // The last frame; null when there is none, or when the backend has taken back the memory
+    // it was drawn in.
+    const CGImageRef& image() const;
     int framesDrawn() const { return framesDrawn_; }
     // The pixels the last drawn frame changed, in the image's pixels: the whole image after a
     // full redraw. What a backend needs to upload.
@@ -90,11 +99,9 @@ private:
     void drawDamage(UIView& root, int widthPx, int heightPx);
 
     CGImageRef image_;
-    // Where damaged rectangles are drawn before they are copied in (or it becomes the frame).
-    CGImageRef scratch_;
+    Backend* lender_ = nullptr;
+    std::shared_ptr<FrameLoan> loan_;  // what image_ is drawn in, when it is lent memory
     double scale_ = 0;
-    // Where the scratch differs from the frame, when it is the frame before (see drawDamage).
-    std::optional<std::vector<PixelRect>> scratchLags_;
     CGRect rootBounds_;
     bool tracking_ = true;
     bool insideLayer_ = false;  // collectDamage is below a kept scroll view's content

@@ -54,4 +54,61 @@ TEST(SDLPresentTest, OnlyTheDirtyRectanglesOfAFrameAreTakenUp) {
     }
 }
 
+// A frame drawn straight into the window surface's memory: presented without a copy, the
+// memory lent again while it holds the last frame, and the loan ended (the frame still shown)
+// when the window takes another size, when another frame is presented over it and when the
+// frame no longer fits the window one to one.
+TEST(SDLPresentTest, FramesDrawnInTheLentSurfaceShowAndOutliveTheLoan) {
+    setenv("VELMORAS_PRESENT", "surface", 1);
+    SDLBackend backend;
+    SDLBackendTestApi api(backend);
+    constexpr int w = 200, h = 100;
+    ASSERT_TRUE(backend.openWindow("Velmoras", w, h, 1)) << backend.lastError();
+    unsetenv("VELMORAS_PRESENT");
+    ASSERT_TRUE(api.presentsToSurface());
+    EXPECT_FALSE(backend.lendFrame(2 * w, h));  // larger than the window: shown scaled
+
+    auto fill = [](const FrameLoan& loan, uint32_t argb, const PixelRect& r) {
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                reinterpret_cast<uint32_t*>(
+                    loan.pixels)[static_cast<size_t>(y) * loan.stridePx + x] = argb;
+    };
+    auto drawAndPresent = [&](const FrameLoan& loan, uint32_t argb, const PixelRect& r) {
+        fill(loan, argb, r);
+        backend.presentDirty(loan.pixels, w, h, loan.stridePx, {r});
+        return api.drawnCentrePixel();
+    };
+    auto loan = backend.lendFrame(w, h);
+    ASSERT_TRUE(loan);
+    ASSERT_GE(loan->stridePx, w);
+    EXPECT_EQ(drawAndPresent(*loan, 0xFF3366CCu, {0, 0, w, h}), 0xFF3366CCu);
+    EXPECT_EQ(backend.lendFrame(w, h), loan);
+    EXPECT_EQ(drawAndPresent(*loan, 0xFFCC9933u, {90, 40, 20, 20}), 0xFFCC9933u);
+    EXPECT_EQ(drawAndPresent(*loan, 0xFF22AA44u, {0, 0, 20, 20}), 0xFFCC9933u);
+
+    // Another window size: SDL makes a new surface; the frame is taken out of the old one first.
+    api.setWindowSizeUnplaced(3 * w, h * 5 / 2);
+    backend.pollEvents();
+    EXPECT_FALSE(loan->lent);
+    EXPECT_EQ(api.drawnCentrePixel(), 0xFFCC9933u);
+    EXPECT_FALSE(backend.lendFrame(w, h));  // shown scaled now
+
+    api.setWindowSizeUnplaced(w, h);
+    backend.pollEvents();
+    loan = backend.lendFrame(w, h);
+    ASSERT_TRUE(loan);
+    EXPECT_EQ(drawAndPresent(*loan, 0xFF55AA11u, {0, 0, w, h}), 0xFF55AA11u);
+
+    // A frame from other pixels over it ends the loan; the next one is new memory.
+    std::vector<uint32_t> other(static_cast<size_t>(w) * h, 0xFF8844EEu);
+    backend.present(reinterpret_cast<const uint8_t*>(other.data()), w, h, w);
+    EXPECT_FALSE(loan->lent);
+    EXPECT_EQ(api.drawnCentrePixel(), 0xFF8844EEu);
+    auto again = backend.lendFrame(w, h);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, loan);
+    EXPECT_EQ(drawAndPresent(*again, 0xFF123456u, {90, 40, 20, 20}), 0xFF123456u);
+}
+
 }  // namespace

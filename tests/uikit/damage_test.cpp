@@ -9,6 +9,7 @@
 
 #include "TestScreens.h"
 #include "backend/headless/HeadlessBackend.h"
+#include "coregraphics/CGContext.h"
 #include "support/AppHarness.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIScreen.h"
@@ -340,6 +341,109 @@ TEST_F(DamageTest, DamageBesideAnOpaqueBackdropIsStillCleared) {
         std::string where;
         EXPECT_TRUE(samePixels(*damaged.image(), *full.image(), where)) << where;
     }
+}
+
+// A background picture whose rows are each one colour (the screen's gradient) is filled in row
+// by row rather than copied through Cairo: the pixels must be Cairo's, where the picture's
+// own size differs from the frame's, where it repeats down a taller view, from an origin
+// off the frame's, and under the clip of a damaged frame.
+TEST_F(DamageTest, AGradientFilledRowByRowIsThePictureCairoCopies) {
+    const CGRect place{15.5, 20, 150, 250};
+    const auto gradient = gradientPatternColor({150, 100});  // made at the screen's 3x
+    auto root = std::make_shared<UIView>(CGRect(0, 0, 200, 300));
+    auto backdrop = std::make_shared<UIView>(place);
+    backdrop->setBackgroundColor(gradient);
+    auto mover = std::make_shared<UIView>(CGRect(40, 40, 30, 30));
+    mover->setBackgroundColor(UIColor::systemRed());
+    root->addSubview(backdrop);
+    root->addSubview(mover);
+
+    auto byCairo = [&] {
+        auto image = CGImage::create(400, 600, 2);
+        CGContext ctx(image);
+        ctx.translateBy(place.minX(), place.minY());
+        ctx.setFillColor(gradient->cgColor());
+        ctx.addRect({0, 0, place.width(), place.height()});
+        ctx.fillPath();
+        ctx.translateBy(-place.minX(), -place.minY());
+        ctx.setFillColor(UIColor::systemRed()->cgColor());
+        ctx.addRect(mover->frame());
+        ctx.fillPath();
+        return image;
+    };
+    ViewRenderer r;
+    ASSERT_TRUE(r.render(*root, 2));
+    std::string where;
+    EXPECT_TRUE(samePixels(*r.image(), *byCairo(), where)) << where;
+    for (CGPoint to : {CGPoint{120, 200}, CGPoint{60, 270}}) {
+        mover->setCenter(to);
+        ASSERT_TRUE(r.render(*root, 2));
+        EXPECT_FALSE(r.lastFrameWasFull());
+        EXPECT_TRUE(samePixels(*r.image(), *byCairo(), where)) << where;
+    }
+}
+
+// A backend that lends memory for the frames, with rows wider than the frame, and can take it
+// back (as a window surface goes with a new window size) or have none to lend.
+class LendingBackend : public HeadlessBackend {
+public:
+    std::shared_ptr<FrameLoan> lendFrame(int widthPx, int heightPx) override {
+        if (!lending) return nullptr;
+        if (loan && loan->lent && loan->widthPx == widthPx && loan->heightPx == heightPx)
+            return loan;
+        takeBack();
+        const int stride = widthPx + 24;
+        // New memory holds no frame: what is drawn whole must not depend on it.
+        memory.assign(static_cast<size_t>(stride) * heightPx, 0xFF00FF00u);
+        loan = std::make_shared<FrameLoan>(
+            FrameLoan{reinterpret_cast<uint8_t*>(memory.data()), widthPx, heightPx, stride, true});
+        return loan;
+    }
+    void takeBack() {
+        if (loan) loan->lent = false;
+        loan.reset();
+    }
+    bool lending = true;
+    std::shared_ptr<FrameLoan> loan;
+    std::vector<uint32_t> memory;
+};
+
+TEST_F(DamageTest, FramesDrawnInLentMemoryAreTheFullRedrawsPixels) {
+    Scene s;
+    LendingBackend lender;
+    ViewRenderer damaged;
+    damaged.setFrameLender(&lender);
+    auto check = [&](const char* what, bool wholeFrame) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(damaged.render(*s.root, 2));
+        EXPECT_EQ(damaged.lastFrameWasFull(), wholeFrame);
+        const auto& img = damaged.image();
+        ASSERT_TRUE(img);
+        const auto* lent = reinterpret_cast<const uint8_t*>(lender.memory.data());
+        EXPECT_EQ(img->data() == lent, lender.lending) << "drawn where the backend lent";
+        ViewRenderer full;
+        full.setDamageTracking(false);
+        ASSERT_TRUE(full.render(*s.root, 2));
+        std::string where;
+        EXPECT_TRUE(samePixels(*img, *full.image(), where)) << where;
+    };
+    check("the first frame", true);
+    s.list->setContentOffset({0, 40});
+    check("a scroll", false);
+    s.picture->setCenter({100, 250});
+    check("a move", false);
+
+    lender.takeBack();  // the window took another size: the memory and the frame in it are gone
+    EXPECT_FALSE(damaged.image());
+    s.title->setAlpha(0.3);
+    check("the next frame, in new memory", true);
+    s.list->setContentOffset({0, 90});
+    check("a scroll after it", false);
+
+    lender.lending = false;  // none to lend any more: the renderer's own memory, drawn whole
+    lender.takeBack();
+    s.list->setContentOffset({0, 130});
+    check("a scroll without a loan", true);
 }
 
 TEST_F(DamageTest, AMovedViewDamagesItsOldAndNewPlaceAndLittleElse) {

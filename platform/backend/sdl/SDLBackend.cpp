@@ -381,6 +381,10 @@ void SDLBackend::present(const uint8_t* pixels, int widthPx, int heightPx, int s
     presentDirty(pixels, widthPx, heightPx, stridePx, {});
 }
 
+std::shared_ptr<FrameLoan> SDLBackend::lendFrame(int widthPx, int heightPx) {
+    return s_->window ? s_->frame.lendFrame(widthPx, heightPx, s_->frameDestination()) : nullptr;
+}
+
 void SDLBackend::presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                               const std::vector<PixelRect>& dirty) {
     std::string error;

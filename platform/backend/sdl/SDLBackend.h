@@ -18,7 +18,8 @@
 //   subsystems started on the first question about them and closed when the loop sleeps with
 //   nothing scheduled after a few seconds without one; keys held, for the keyboard tilt;
 //   frames uploaded by their dirty rectangles only, through the renderer or, where the renderer
-//   would rasterise in software, straight into the window's surface (see SDLWindowFrame.h).
+//   would rasterise in software, straight into the window's surface, whose memory the renderer
+//   may draw the frame in (see SDLWindowFrame.h).
 // Missing: appearanceChanged (SDL 2.26 reports no system theme); key auto-repeat (a held key
 //   gives one keyDown); mouse buttons other than the left one; rumble and motion on joysticks
 //   SDL does not know as game controllers; sensors attached while the subsystems are open (SDL
@@ -62,6 +63,9 @@ public:
     // Sends only the dirty rectangles on to the window (all of it for a new size).
     void presentDirty(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                       const std::vector<PixelRect>& dirty) override;
+    // The window surface's own pixels, where a frame is shown one window pixel per frame pixel
+    // on the surface path (see SDLWindowFrame::lendFrame).
+    std::shared_ptr<FrameLoan> lendFrame(int widthPx, int heightPx) override;
     // Wheel: dx, dy in points, 40 points a notch; dy > 0 when the wheel turns away from the
     // user, x and y the pointer in points.
     std::vector<BackendEvent> pollEvents() override;

@@ -111,6 +111,7 @@ bool SDLWindowFrame::open(SDL_Window* window, std::string& error) {
 }
 
 void SDLWindowFrame::close() {
+    endLoan();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     texture_ = nullptr;
@@ -191,6 +192,11 @@ void SDLWindowFrame::drawTexture(const SDL_FRect& where) {
 bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int stride,
                                       const std::vector<PixelRect>& dirty, const SDL_FRect& where,
                                       std::string& error) {
+    // Other pixels, or another size, put over the memory lent: it no longer holds the
+    // borrower's frame.
+    if (loan_ && (pixels != loan_->pixels || w != loan_->widthPx || h != loan_->heightPx ||
+                  stride != loan_->stridePx))
+        endLoan();
     const bool fresh = frameWidth_ != w || frameHeight_ != h;
     if (fresh) {
         frame_.assign(static_cast<size_t>(w) * h, 0);
@@ -245,8 +251,10 @@ bool SDLWindowFrame::presentToSurface(const uint8_t* pixels, int w, int h, int s
         auto* into = static_cast<uint8_t*>(surface->pixels) +
                      static_cast<size_t>(in.y) * surface->pitch +
                      static_cast<size_t>(in.x) * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(in.w, in.h, frameFormatFor(*surface), from, stride * 4,
-                          surface->format->format, into, surface->pitch);
+        // A frame drawn in the memory lent is there already.
+        if (from != into)
+            SDL_ConvertPixels(in.w, in.h, frameFormatFor(*surface), from, stride * 4,
+                              surface->format->format, into, surface->pitch);
         sent.push_back(in);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -260,7 +268,57 @@ SDL_Surface* SDLWindowFrame::currentSurface() {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(window_, &w, &h);
     if (w != shownWidth_ || h != shownHeight_) keepShownFrame();
-    return SDL_GetWindowSurface(window_);
+    if (loanSurface_ && (w != loanSurface_->w || h != loanSurface_->h)) endLoan();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (loanSurface_ && surface != loanSurface_) endLoan();
+    return surface;
+}
+
+std::shared_ptr<FrameLoan> SDLWindowFrame::lendFrame(int w, int h, const SDL_FRect& where) {
+    if (!window_ || path_ != Path::surface || w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* surface = currentSurface();
+    const bool direct =
+        where.w == float(w) && where.h == float(h) && integral(where.x) && integral(where.y);
+    const int ox = static_cast<int>(where.x), oy = static_cast<int>(where.y);
+    // Cairo draws the frame's words in the surface as they are, so only a surface whose
+    // words they are, reachable without a lock, can be lent.
+    const bool fits =
+        surface && surface->pixels && direct && ox >= 0 && oy >= 0 && ox + w <= surface->w &&
+        oy + h <= surface->h && surface->format->format == frameFormatFor(*surface) &&
+        surface->format->BytesPerPixel == 4 && surface->pitch % 4 == 0 && !SDL_MUSTLOCK(surface);
+    if (!fits) {
+        endLoan();
+        return nullptr;
+    }
+    auto* pixels = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<size_t>(oy) * surface->pitch + static_cast<size_t>(ox) * 4;
+    if (loan_ && loan_->pixels == pixels && loan_->widthPx == w && loan_->heightPx == h &&
+        sameRect(where, loanWhere_))
+        return loan_;
+    endLoan();
+    loan_ = std::make_shared<FrameLoan>();
+    loan_->pixels = pixels;
+    loan_->widthPx = w;
+    loan_->heightPx = h;
+    loan_->stridePx = surface->pitch / 4;
+    loanSurface_ = surface;
+    ++loanSurface_->refcount;
+    loanWhere_ = where;
+    return loan_;
+}
+
+void SDLWindowFrame::endLoan() {
+    if (loan_) loan_->lent = false;
+    loan_.reset();
+    if (!loanSurface_) return;
+    // While the surface is the window's (SDL_DONTFREE), SDL frees it itself: ours is only a
+    // count to give back. One SDL has let go of is ours to free.
+    if (loanSurface_->flags & SDL_DONTFREE) {
+        --loanSurface_->refcount;
+    } else {
+        SDL_FreeSurface(loanSurface_);
+    }
+    loanSurface_ = nullptr;
 }
 
 void SDLWindowFrame::keepShownFrame() {
@@ -279,6 +337,8 @@ void SDLWindowFrame::keepShownFrame() {
 }
 
 bool SDLWindowFrame::fillSurface(SDL_Surface* surface, const SDL_FRect& where) {
+    // The frame goes elsewhere: the memory lent is painted over.
+    if (loan_ && (surface != loanSurface_ || !sameRect(where, loanWhere_))) endLoan();
     if (frame_.empty()) return false;
     const int w = frameWidth_, h = frameHeight_;
     const Uint32 format = frameFormatFor(*surface);
@@ -327,7 +387,7 @@ void SDLWindowFrame::redraw(const SDL_FRect& where) {
         SDL_RenderPresent(renderer_);
     } else {
         keepShownFrame();
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window_))
+        if (SDL_Surface* surface = currentSurface())
             if (fillSurface(surface, where)) SDL_UpdateWindowSurface(window_);
     }
 }

@@ -11,10 +11,16 @@
 //             renderer is not even made (its OpenGL context takes tens of milliseconds to start).
 // VELMORAS_PRESENT=renderer or =surface picks a path whatever the renderer is.
 // Either way the last frame is kept, so an expose or a new window size shows it again whole.
+//
+// On the surface path a frame shown one window pixel per frame pixel can be drawn straight
+// into the surface (lendFrame): presenting it then copies nothing. The loan ends before SDL
+// lets that surface go (a new window size, closing), when the frame is put elsewhere or at
+// another size, and when a frame from other pixels is presented over it.
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +49,10 @@ public:
     // black). False, with the reason in error, when the frame could not be shown.
     bool present(const uint8_t* pixels, int widthPx, int heightPx, int stridePx,
                  const std::vector<PixelRect>& dirty, const SDL_FRect& where, std::string& error);
+    // The surface's pixels where a frame of this size would be shown one to one, or null when
+    // it would not be (the renderer path, a scaled or clipped frame, a surface of another
+    // format). The same loan while it lasts.
+    std::shared_ptr<FrameLoan> lendFrame(int widthPx, int heightPx, const SDL_FRect& where);
     // The last frame again, whole: for an expose or a new size.
     void redraw(const SDL_FRect& where);
     bool hasFrame() const;
@@ -64,6 +74,7 @@ private:
     void keepShownFrame();
     // Copies the whole kept frame into the window surface at `where`; true when it was copied.
     bool fillSurface(SDL_Surface* surface, const SDL_FRect& where);
+    void endLoan();
 
     SDL_Window* window_ = nullptr;
     Path path_ = Path::renderer;
@@ -79,4 +90,9 @@ private:
     SDL_Surface* shownOn_ = nullptr;
     int shownWidth_ = 0, shownHeight_ = 0;
     SDL_FRect shownWhere_{};
+    // surface: the memory lent for drawing frames in, the surface it lies in (held by a
+    // reference of ours, so a new surface never takes its address) and where in it.
+    std::shared_ptr<FrameLoan> loan_;
+    SDL_Surface* loanSurface_ = nullptr;
+    SDL_FRect loanWhere_{};
 };
