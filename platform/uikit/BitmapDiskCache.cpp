@@ -160,7 +160,8 @@ CGImageRef BitmapDiskCache::read(const Key& key, CGFloat bitmapScale) const {
     const size_t stride = rowBytes(key.widthPx);
     const size_t pixels = stride * static_cast<size_t>(key.heightPx);
     const size_t expected = kHeaderBytes + key.identity.size() + pixels;
-    const int fd = ::open(key.file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or a device put in the file's place cannot stall the read.
+    const int fd = ::open(key.file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct Closer {
         int fd;

@@ -2,6 +2,7 @@
 // never trusted when damaged, and bounded.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -172,6 +173,12 @@ TEST_F(BitmapDiskCacheTest, ADamagedEntryFallsBackToDecodingAndIsReplaced) {
         expectSamePixels(shown(path), fresh);
         EXPECT_EQ(store().hits(), hits + 1) << "the new entry is not read";
     }
+    // A pipe in the entry's place, with no writer: opening it as a plain file would wait forever.
+    fs::remove(entry);
+    ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0);
+    expectSamePixels(shown(path), fresh);
+    store().finishWrites();
+    EXPECT_TRUE(fs::is_regular_file(entry));
 }
 
 // The folder keeps to its bound by dropping the oldest entries; a folder that cannot be written
