@@ -179,7 +179,7 @@ CGImageRef BitmapDiskCache::read(const Key& key, CGFloat bitmapScale) const {
     if (std::memcmp(h, kMagic, sizeof kMagic) != 0 || get32(h + 8) != formatVersion ||
         get32(h + 12) != static_cast<uint32_t>(key.widthPx) ||
         get32(h + 16) != static_cast<uint32_t>(key.heightPx) || get32(h + 20) != stride ||
-        get32(h + 24) != key.identity.size() ||
+        get32(h + 24) != key.identity.size() || get32(h + 28) != 0 ||
         head.compare(kHeaderBytes, std::string::npos, key.identity) != 0)
         return nullptr;
     uint64_t sum;

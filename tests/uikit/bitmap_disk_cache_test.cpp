@@ -159,6 +159,7 @@ TEST_F(BitmapDiskCacheTest, ADamagedEntryFallsBackToDecodingAndIsReplaced) {
         {"another format version", at(8, char(whole[8] + 1))},
         {"another width in the header", at(12, char(whole[12] + 1))},
         {"another row length", at(20, char(whole[20] + 4))},
+        {"the spare header word set", at(28, 1)},
         {"a pixel changed", at(whole.size() - 7, char(whole[whole.size() - 7] ^ 0x40))},
         {"the checksum changed", at(33, char(whole[33] ^ 1))},
     };
