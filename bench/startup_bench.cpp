@@ -86,6 +86,7 @@ struct Scratch {
         settings = folder + "/settings.json";
         setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
         // VELMORAS_BENCH_VIDEO=x11 (under xvfb-run, say) measures a video driver that can
         // sleep on its event queue; the offscreen one cannot, and SDL polls it every
         // millisecond while the program waits.
@@ -118,7 +119,7 @@ void reportError(benchmark::State& state, const std::exception& e) {
 // sdl_init (the backend's SDL subsystems), window (opening the window and its renderer), app
 // (from there to the first present: interface files, fonts, pictures, layout, drawing) and
 // present (handing the first frame to SDL). A later launch reads the settings an earlier one
-// stored; a first launch starts each time with no settings and an empty data folder.
+// stored; a first launch starts each time with no settings and empty data and cache folders.
 void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
     try {
         const auto& s = scratch();
@@ -131,6 +132,7 @@ void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
                 fs::create_directories(fresh);
                 settings = fresh + "/settings.json";
                 setenv("XDG_DATA_HOME", (fresh + "/data").c_str(), 1);
+                setenv("XDG_CACHE_HOME", (fresh + "/cache").c_str(), 1);
             }
             auto bare = runChild(VELMORAS_BARE_WINDOW, {});
             auto run = runChild(VELMORAS_HOME_START, {"--settings", settings});
@@ -149,7 +151,10 @@ void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
             sums["present_ms"] += ms("present_start_ns", "first_frame_ns");
             sums["bare_window_ms"] += bare.values["open_window_ns"] / 1e6;
         }
-        if (firstLaunch) setenv("XDG_DATA_HOME", (s.folder + "/data").c_str(), 1);
+        if (firstLaunch) {
+            setenv("XDG_DATA_HOME", (s.folder + "/data").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (s.folder + "/cache").c_str(), 1);
+        }
         for (const auto& [name, sum] : sums) {
             state.counters[name] = sum / static_cast<double>(state.iterations());
         }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +41,8 @@ std::string FileSystem::cacheFolder() {
     return xdgFolder("XDG_CACHE_HOME", ".cache");
 }
 
-bool FileSystem::writeFileAtomically(const std::string& path, const std::string& contents) {
+bool FileSystem::writeFileAtomically(const std::string& path, const std::string& contents,
+                                     bool syncToDisk) {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     std::string tmp = temporaryPathFor(path);
@@ -57,7 +60,7 @@ bool FileSystem::writeFileAtomically(const std::string& path, const std::string&
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if ((syncToDisk && ::fsync(fd) != 0) || ::close(fd) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }
@@ -90,6 +93,37 @@ size_t FileSystem::removeStaleTemporaryFiles(const std::string& folder) {
         if (it->is_regular_file(removeError) && fs::remove(it->path(), removeError)) ++removed;
     }
     return removed;
+}
+
+void FileSystem::trimFolder(const std::string& folder, const std::string& suffix,
+                            size_t capacityBytes) {
+    struct File {
+        fs::path path;
+        fs::file_time_type modified;
+        std::uintmax_t size;
+    };
+    std::vector<File> files;
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() < suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::error_code e1, e2;
+        File f{it->path(), it->last_write_time(e1), it->file_size(e2)};
+        if (e1 || e2) continue;
+        total += f.size;
+        files.push_back(std::move(f));
+    }
+    std::sort(files.begin(), files.end(),
+              [](const File& a, const File& b) { return a.modified < b.modified; });
+    for (const auto& f : files) {
+        if (total <= capacityBytes) break;
+        std::error_code e;
+        if (fs::remove(f.path, e)) total -= f.size;
+    }
 }
 
 bool FileSystem::readFile(const std::string& path, std::string& contents, size_t maxBytes) {

@@ -1,10 +1,8 @@
 #include "hosted/ImageDiskCache.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "foundation/FileSystem.h"
 
@@ -85,27 +83,5 @@ void ImageDiskCache::remove(const std::string& key) const {
 }
 
 void ImageDiskCache::trim() const {
-    struct File {
-        fs::path path;
-        fs::file_time_type modified;
-        std::uintmax_t size;
-    };
-    std::vector<File> files;
-    std::uintmax_t total = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        if (entry.path().extension() != kSuffix) continue;
-        std::error_code e1, e2;
-        File f{entry.path(), entry.last_write_time(e1), entry.file_size(e2)};
-        if (e1 || e2) continue;
-        total += f.size;
-        files.push_back(std::move(f));
-    }
-    std::sort(files.begin(), files.end(),
-              [](const File& a, const File& b) { return a.modified < b.modified; });
-    for (const auto& f : files) {
-        if (total <= capacity_) break;
-        std::error_code e;
-        if (fs::remove(f.path, e)) total -= f.size;
-    }
+    FileSystem::trimFolder(folder_, kSuffix, capacity_);
 }

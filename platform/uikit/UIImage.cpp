@@ -15,6 +15,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
+#include "uikit/BitmapDiskCache.h"
 #include "uikit/UIScreen.h"
 
 VM_REGISTER_CLASS(UIImage, NSObject) {}
@@ -205,11 +206,16 @@ const CGImageRef& UIImage::cgImage() const {
 
 namespace {
 
+// The pixels per point of a picture of this scale shrunk to this width.
+CGFloat shrunkScale(CGFloat scale, int widthPx, int pixelWidth) {
+    return scale * (static_cast<CGFloat>(widthPx) / pixelWidth);
+}
+
 // The whole picture drawn at the smaller size; null when no bitmap of that size can be made.
 CGImageRef shrink(const CGImage& whole, int widthPx, int heightPx, int pixelWidth, int pixelHeight,
                   CGFloat scale) {
     const CGFloat sx = static_cast<CGFloat>(widthPx) / pixelWidth;
-    auto small = CGImage::create(widthPx, heightPx, scale * sx);
+    auto small = CGImage::create(widthPx, heightPx, shrunkScale(scale, widthPx, pixelWidth));
     if (!small) return nullptr;
     cairo_t* cr = cairo_create(small->cairoSurface());
     cairo_scale(cr, sx, static_cast<CGFloat>(heightPx) / pixelHeight);
@@ -236,6 +242,15 @@ CGImageRef UIImage::bitmapForPixelSize(int widthPx, int heightPx) const {
     auto key = cacheKey(path_, scale_, widthPx, heightPx);
     auto& cache = DecodedCache::shared();
     if (auto image = cache.find(key)) return sized_ = image;
+    // A launch before this one may have shrunk it already: a small read instead of a decode.
+    auto& disk = BitmapDiskCache::shared();
+    auto diskKey = disk.keyFor(path_, scale_, widthPx, heightPx);
+    if (diskKey) {
+        if (auto stored = disk.read(*diskKey, shrunkScale(scale_, widthPx, pixelWidth_))) {
+            cache.insert(key, stored);
+            return sized_ = stored;
+        }
+    }
     // The whole decode lives only as long as it takes to shrink it, unless something holds it.
     auto whole = cgImage_ ? cgImage_ : cache.find(cacheKey(path_, scale_, 0, 0));
     if (!whole) {
@@ -250,6 +265,7 @@ CGImageRef UIImage::bitmapForPixelSize(int widthPx, int heightPx) const {
     auto small = shrink(*whole, widthPx, heightPx, pixelWidth_, pixelHeight_, scale_);
     if (!small) return whole;
     cache.insert(key, small);
+    if (diskKey) disk.write(std::move(*diskKey), small);
     return sized_ = small;
 }
 
@@ -261,7 +277,11 @@ void UIImage::prepareBitmaps(const std::vector<PixelSizeRequest>& requests) {
         int widthPx, heightPx;
         CGImageRef whole, made;
         std::string error;
+        std::optional<BitmapDiskCache::Key> diskKey;
+        bool fromDisk = false;  // made is a bitmap an earlier launch stored
+        bool failed() const { return !whole && !fromDisk; }
     };
+    auto& disk = BitmapDiskCache::shared();
     auto& cache = DecodedCache::shared();
     std::vector<Job> jobs;
     std::vector<std::pair<const UIImage*, size_t>> askers;
@@ -293,7 +313,7 @@ void UIImage::prepareBitmaps(const std::vector<PixelSizeRequest>& requests) {
         }
         auto [it, added] = byKey.emplace(key, jobs.size());
         if (added) {
-            jobs.push_back({image, key, smaller, r.widthPx, r.heightPx, whole, nullptr, {}});
+            jobs.push_back({image, key, smaller, r.widthPx, r.heightPx, whole, nullptr, {}, {}});
         }
         askers.emplace_back(image, it->second);
     }
@@ -305,6 +325,15 @@ void UIImage::prepareBitmaps(const std::vector<PixelSizeRequest>& requests) {
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             Job& job = jobs[i];
             const UIImage& image = *job.image;
+            if (job.smaller) {
+                job.diskKey = disk.keyFor(image.path_, image.scale_, job.widthPx, job.heightPx);
+                if (job.diskKey) {
+                    job.made = disk.read(*job.diskKey,
+                                         shrunkScale(image.scale_, job.widthPx, image.pixelWidth_));
+                    job.fromDisk = job.made != nullptr;
+                    if (job.fromDisk) continue;
+                }
+            }
             if (!job.whole) job.whole = CGImage::fromPNGFile(image.path_, image.scale_, &job.error);
             if (!job.whole) continue;
             job.made = job.smaller ? shrink(*job.whole, job.widthPx, job.heightPx,
@@ -327,15 +356,17 @@ void UIImage::prepareBitmaps(const std::vector<PixelSizeRequest>& requests) {
 
     // Back on this thread: into the cache and the pictures, as a draw would have put them.
     for (Job& job : jobs) {
-        if (!job.whole) {
+        if (job.failed()) {
             Console::print("image could not be read: " + job.error);
             continue;
         }
-        if (job.made) cache.insert(job.key, job.made);
+        if (!job.made) continue;
+        cache.insert(job.key, job.made);
+        if (job.smaller && !job.fromDisk && job.diskKey) disk.write(*job.diskKey, job.made);
     }
     for (auto [image, index] : askers) {
         const Job& job = jobs[index];
-        if (!job.whole) {
+        if (job.failed()) {
             image->failed_ = true;
         } else if (!job.made) {
             continue;  // no bitmap of that size: the draw shows the whole picture, as before
