@@ -410,7 +410,9 @@ std::shared_ptr<UIImage> UIImage::named(const std::string& name) {
             if (paths[s]) pick = s;
     }
     if (!pick) return nullptr;
-    return fromFile(*paths[pick], pick);
+    auto image = fromFile(*paths[pick], pick);
+    if (image) image->name_ = base;
+    return image;
 }
 
 std::shared_ptr<UIImage> UIImage::contentsOfFile(const std::string& path) {

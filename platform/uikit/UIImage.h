@@ -35,6 +35,8 @@ public:
     // From the main bundle; none when no variant exists or the file is not a picture (the
     // reason goes to the console). A name may carry its ".png".
     static std::shared_ptr<UIImage> named(const std::string& name);
+    // The name it was asked for by (without ".png"); empty for a picture made otherwise.
+    const std::string& name() const { return name_; }
     static std::shared_ptr<UIImage> contentsOfFile(const std::string& path);
     static std::shared_ptr<UIImage> fromData(const std::vector<uint8_t>& pngData,
                                              CGFloat scale = 1);
@@ -108,6 +110,7 @@ private:
     bool decodesSmaller(int widthPx, int heightPx) const;
 
     std::string path_;  // the file, for pictures decoded on demand
+    std::string name_;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     mutable CGImageRef cgImage_;
     mutable CGImageRef sized_;  // the last decode made for a shown size

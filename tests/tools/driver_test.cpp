@@ -147,7 +147,9 @@ TEST(DriverTest, TheBannerIsSetUpDumpedAndTappedFromAScript) {
     };
     ASSERT_TRUE(viewNamed("viewBranding").isMap());
     EXPECT_EQ(viewNamed("viewBranding")["visible"].asFlag(), std::optional(true));
+    // A picture from the loader has no name; a category's, the bundle name it was asked by.
     EXPECT_EQ(viewNamed("imgBrandImage")["image"].asFlag(), std::optional(true));
+    EXPECT_TRUE(viewNamed("imgCategory")["image"].isText());
     EXPECT_EQ(viewNamed("animHello")["animating"].asFlag(), std::optional(false));
     EXPECT_TRUE(viewNamed("collThems")["image"].isNone());  // not an image view: no key
 

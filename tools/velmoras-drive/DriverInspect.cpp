@@ -20,6 +20,7 @@
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
+#include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINavigationBar.h"
@@ -256,9 +257,12 @@ void dumpScreens(UIWindow& window, const std::vector<std::shared_ptr<UIViewContr
             if (v->tag() != 0) m["tag"] = Any(static_cast<long long>(v->tag()));
             if (auto toggle = std::dynamic_pointer_cast<UISwitch>(v))
                 m["isOn"] = Any(toggle->isOn());
-            // Pictures carry no name here: true when the view holds one.
+            // A picture by the name it was asked for; true for one made otherwise.
             if (auto imageView = std::dynamic_pointer_cast<UIImageView>(v)) {
-                m["image"] = imageView->image() ? Any(true) : Any();
+                auto image = imageView->image();
+                m["image"] = !image                  ? Any()
+                             : image->name().empty() ? Any(true)
+                                                     : Any(image->name());
             }
             if (auto animation = std::dynamic_pointer_cast<AnimationView>(v)) {
                 m["animating"] = Any(animation->isPlaying());
