@@ -142,15 +142,30 @@ void FontLibrary::load(const std::string& bundlePath) {
         if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    // Fontconfig reads each file once, into the configuration's set of application fonts; the
+    // names and weights come from the patterns it made there (the first face of each file)
+    // rather than from a second reading of the file.
+    for (const auto& file : files)
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    std::map<std::string, FcPattern*> firstFaces;  // path -> its face 0
+    if (FcFontSet* added = FcConfigGetFonts(config, FcSetApplication)) {
+        for (int i = 0; i < added->nfont; ++i) {
+            FcChar8* path = nullptr;
+            int index = -1;
+            if (FcPatternGetString(added->fonts[i], FC_FILE, 0, &path) != FcResultMatch ||
+                FcPatternGetInteger(added->fonts[i], FC_INDEX, 0, &index) != FcResultMatch ||
+                index != 0)
+                continue;
+            firstFaces.emplace(reinterpret_cast<const char*>(path), added->fonts[i]);
+        }
+    }
     for (const auto& file : files) {
-        const auto* path = reinterpret_cast<const FcChar8*>(file.c_str());
-        int count = 0;
-        FcPattern* pattern = FcFreeTypeQuery(path, 0, nullptr, &count);
-        if (!pattern || !FcConfigAppFontAddFile(config, path)) {
+        auto found = firstFaces.find(file.string());
+        if (found == firstFaces.end()) {
             problems_.push_back(file.string() + ": not a usable font file");
-            if (pattern) FcPatternDestroy(pattern);
             continue;
         }
+        FcPattern* pattern = found->second;
         FcChar8* family = nullptr;
         FcChar8* postscript = nullptr;
         int weight = FC_WEIGHT_REGULAR;
@@ -163,7 +178,6 @@ void FontLibrary::load(const std::string& bundlePath) {
             postscript ? reinterpret_cast<const char*>(postscript) : file.stem().string();
         faces_[name] = face;
         byFile[file.filename().string()] = name;
-        FcPatternDestroy(pattern);
     }
     if (files.empty()) problems_.push_back(dir.string() + ": no font files");
     FcConfigSetCurrent(config);
