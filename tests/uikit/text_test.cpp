@@ -101,7 +101,11 @@ TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
                                        std::string::npos;
                             }),
               1);
+    // Back to the shipped bundle, its fonts read ahead on another thread as a launch does.
     Bundle::setMainBundlePath(VELMORAS_BUNDLE_DIR);
+    FontLibrary::shared().prepareInBackground();
+    EXPECT_EQ(UIFont::named("SFProRounded-Bold", 17)->familyName(), "Comfortaa");
+    EXPECT_TRUE(FontLibrary::shared().problems().empty());
     fs::remove_all(bundle);
 }
 
