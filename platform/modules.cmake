@@ -5,10 +5,12 @@
 #   libvelmoras-network.so   libcurl, for HttpClient's transfers (hosted/module/)
 #   libvelmoras-audio.so     SDL_mixer, for the SDL backend's sounds (backend/sdl/module/)
 #   libvelmoras-pictures.so  SDL2_image, for ImageDecoder's pictures from outside (backend/module/)
+#   libvelmoras-web.so       litehtml (and gumbo), the web view's HTML engine (webkit/module/)
 #
 # In the build tree the modules sit beside the program; installed, under lib/velmoras/.
 
-set(VELMORAS_MODULE_TARGETS velmoras_network_module velmoras_audio_module velmoras_picture_module)
+set(VELMORAS_MODULE_TARGETS velmoras_network_module velmoras_audio_module velmoras_picture_module
+    velmoras_web_module)
 
 add_library(velmoras_network_module MODULE ${CMAKE_SOURCE_DIR}/platform/hosted/module/NetworkModule.cpp)
 target_link_libraries(velmoras_network_module PRIVATE velmoras_flags velmoras_hosted_includes CURL::libcurl)
@@ -22,6 +24,14 @@ set_target_properties(velmoras_audio_module PROPERTIES OUTPUT_NAME velmoras-audi
 add_library(velmoras_picture_module MODULE ${CMAKE_SOURCE_DIR}/platform/backend/module/PictureModule.cpp)
 target_link_libraries(velmoras_picture_module PRIVATE velmoras_flags velmoras_backend_includes PkgConfig::SDL2_IMAGE)
 set_target_properties(velmoras_picture_module PROPERTIES OUTPUT_NAME velmoras-pictures)
+
+add_library(velmoras_web_module MODULE
+  ${CMAKE_SOURCE_DIR}/platform/webkit/module/WebPageModule.cpp
+  ${CMAKE_SOURCE_DIR}/platform/webkit/module/HtmlEngineDocument.cpp
+  ${CMAKE_SOURCE_DIR}/platform/webkit/module/HtmlPageContainer.cpp)
+target_link_libraries(velmoras_web_module PRIVATE velmoras_flags velmoras_webkit_includes
+  litehtml PkgConfig::CAIRO PkgConfig::PANGO)
+set_target_properties(velmoras_web_module PROPERTIES OUTPUT_NAME velmoras-web)
 
 foreach(module ${VELMORAS_MODULE_TARGETS})
   set_target_properties(${module} PROPERTIES

@@ -1,9 +1,12 @@
 #include "foundation/Bundle.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "foundation/Console.h"
 #include "foundation/FileSystem.h"
@@ -52,23 +55,47 @@ Bundle::Bundle(std::string rootPath) : root_(std::move(rootPath)) {}
 void Bundle::index() const {
     if (indexed_) return;
     indexed_ = true;
-    std::error_code ec;
     // Shallower files win over deeper ones of the same name; within a depth, the first in
-    // sorted order, so look-ups never depend on the file system's listing order.
+    // sorted order, so look-ups never depend on the file system's listing order. Walked with
+    // readdir rather than a recursive directory iterator, which builds and splits a path for
+    // every entry and took milliseconds of the launch for a few hundred files. Linked folders
+    // are not entered; a folder that cannot be read is left out.
     std::map<std::string, std::pair<size_t, std::string>> found;
-    for (auto it = fs::recursive_directory_iterator(root_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        auto name = it->path().filename().string();
-        size_t depth = static_cast<size_t>(it.depth());
-        auto full = it->path().string();
-        auto prev = found.find(name);
-        if (prev == found.end() || depth < prev->second.first ||
-            (depth == prev->second.first && full < prev->second.second)) {
-            found[name] = {depth, full};
+    std::vector<std::pair<std::string, size_t>> folders{{root_, 0}};
+    while (!folders.empty()) {
+        auto [folder, depth] = std::move(folders.back());
+        folders.pop_back();
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) continue;
+        const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            std::string full = prefix + name;
+            unsigned char type = entry->d_type;
+            struct stat info;
+            if (type == DT_UNKNOWN) {  // a file system that does not say
+                if (::lstat(full.c_str(), &info) != 0) continue;
+                type = S_ISDIR(info.st_mode)   ? DT_DIR
+                       : S_ISLNK(info.st_mode) ? DT_LNK
+                       : S_ISREG(info.st_mode) ? DT_REG
+                                               : DT_UNKNOWN;
+            }
+            if (type == DT_DIR) {
+                folders.emplace_back(std::move(full), depth + 1);
+                continue;
+            }
+            bool file = type == DT_REG;
+            if (type == DT_LNK) file = ::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            if (!file) continue;
+            auto [at, inserted] = found.try_emplace(name, depth, full);
+            if (!inserted && (depth < at->second.first ||
+                              (depth == at->second.first && full < at->second.second)))
+                at->second = {depth, std::move(full)};
         }
+        ::closedir(dir);
     }
-    for (auto& [name, entry] : found) files_[name] = entry.second;
+    for (auto& [name, entry] : found) files_[name] = std::move(entry.second);
 }
 
 std::optional<std::string> Bundle::path(const std::string& forResource,

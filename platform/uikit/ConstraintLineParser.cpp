@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -41,9 +42,11 @@ std::vector<ConstraintLineParser::Token> ConstraintLineParser::tokenize(
                    (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.'))
                 ++j;
             std::string digits = line.substr(i, j - i);
-            std::istringstream in(digits);
+            // Not a string stream: making one costs more than the rest of the line's reading.
             double v = 0;
-            if (!(in >> v) || !in.eof()) refuse(line, "bad number " + inQuotes(digits));
+            auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+            if (error != std::errc() || end != digits.data() + digits.size())
+                refuse(line, "bad number " + inQuotes(digits));
             out.push_back({Token::number, digits, v});
             i = j;
         } else if ((c == '=' || c == '>' || c == '<') && i + 1 < line.size() &&
@@ -63,9 +66,13 @@ std::vector<ConstraintLineParser::Token> ConstraintLineParser::tokenize(
 
 ConstraintLineParser::Item ConstraintLineParser::item(const std::string& path,
                                                       const std::string& line) const {
+    // The parts between the dots; a dot at the end starts no part.
     std::vector<std::string> parts;
-    std::stringstream in(path);
-    for (std::string part; std::getline(in, part, '.');) parts.push_back(part);
+    for (size_t start = 0; start < path.size();) {
+        size_t dot = std::min(path.find('.', start), path.size());
+        parts.push_back(path.substr(start, dot - start));
+        start = dot + 1;
+    }
     if (parts.size() < 2 || parts.size() > 3 || (parts.size() == 3 && parts[1] != "safeArea"))
         refuse(line, inQuotes(path) + " is not view.attribute or view.safeArea.attribute");
     auto attribute = layoutAttributeFromName(parts.back());

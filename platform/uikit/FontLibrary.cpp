@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 
 #include "foundation/Bundle.h"
 #include "foundation/Console.h"
@@ -110,27 +111,45 @@ int openTypeWeight(int fcWeight) {
 
 }  // namespace
 
-void FontLibrary::load(const std::string& bundlePath) {
-    loaded_ = true;
-    loadedFor_ = bundlePath;
-    faces_.clear();
-    aliases_.clear();
-    symbols_.clear();
-    symbolFamily_.clear();
-    problems_.clear();
-    if (context_) g_object_unref(context_);
-    if (fontMap_) g_object_unref(fontMap_);
-    context_ = nullptr;
-    fontMap_ = nullptr;
+// What a bundle's fonts folder holds, read on any thread: fontconfig's configuration of those
+// files (not yet current) and the tables. Nothing of Pango.
+struct FontLibrary::Scan {
+    std::string bundlePath;
+    FcConfig* config = nullptr;
+    std::map<std::string, FontFace> faces;
+    std::map<std::string, FontAlias> aliases;
+    std::map<char32_t, char32_t> symbols;
+    std::string symbolFamily;
+    std::vector<std::string> problems;
 
-    // A configuration of our own with the bundle's files only. The previous one (another bundle)
-    // stays referenced by the font maps made from it until they are gone.
+    Scan() = default;
+    Scan(Scan&& other) noexcept { *this = std::move(other); }
+    Scan& operator=(Scan&& other) noexcept {
+        std::swap(bundlePath, other.bundlePath);
+        std::swap(config, other.config);
+        std::swap(faces, other.faces);
+        std::swap(aliases, other.aliases);
+        std::swap(symbols, other.symbols);
+        std::swap(symbolFamily, other.symbolFamily);
+        std::swap(problems, other.problems);
+        return *this;
+    }
+    ~Scan() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+FontLibrary::Scan FontLibrary::scan(const std::string& bundlePath) {
+    Scan out;
+    out.bundlePath = bundlePath;
+    // A configuration of our own with the bundle's files only.
     FcConfig* config = FcConfigCreate();
+    out.config = config;
     // Built (empty) before the files go in, so making it current later does not rebuild it.
     FcConfigBuildFonts(config);
     if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kScaleBitmapFaces),
                                         FcTrue))
-        problems_.push_back("the rule that scales bitmap faces did not load");
+        out.problems.push_back("the rule that scales bitmap faces did not load");
     std::map<std::string, std::string> byFile;  // file name -> PostScript name
     fs::path dir = fs::path(bundlePath) / "fonts";
     std::error_code ec;
@@ -142,15 +161,30 @@ void FontLibrary::load(const std::string& bundlePath) {
         if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
+    // Fontconfig reads each file once, into the configuration's set of application fonts; the
+    // names and weights come from the patterns it made there (the first face of each file)
+    // rather than from a second reading of the file.
+    for (const auto& file : files)
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    std::map<std::string, FcPattern*> firstFaces;  // path -> its face 0
+    if (FcFontSet* added = FcConfigGetFonts(config, FcSetApplication)) {
+        for (int i = 0; i < added->nfont; ++i) {
+            FcChar8* path = nullptr;
+            int index = -1;
+            if (FcPatternGetString(added->fonts[i], FC_FILE, 0, &path) != FcResultMatch ||
+                FcPatternGetInteger(added->fonts[i], FC_INDEX, 0, &index) != FcResultMatch ||
+                index != 0)
+                continue;
+            firstFaces.emplace(reinterpret_cast<const char*>(path), added->fonts[i]);
+        }
+    }
     for (const auto& file : files) {
-        const auto* path = reinterpret_cast<const FcChar8*>(file.c_str());
-        int count = 0;
-        FcPattern* pattern = FcFreeTypeQuery(path, 0, nullptr, &count);
-        if (!pattern || !FcConfigAppFontAddFile(config, path)) {
-            problems_.push_back(file.string() + ": not a usable font file");
-            if (pattern) FcPatternDestroy(pattern);
+        auto found = firstFaces.find(file.string());
+        if (found == firstFaces.end()) {
+            out.problems.push_back(file.string() + ": not a usable font file");
             continue;
         }
+        FcPattern* pattern = found->second;
         FcChar8* family = nullptr;
         FcChar8* postscript = nullptr;
         int weight = FC_WEIGHT_REGULAR;
@@ -161,16 +195,11 @@ void FontLibrary::load(const std::string& bundlePath) {
                       file.string()};
         std::string name =
             postscript ? reinterpret_cast<const char*>(postscript) : file.stem().string();
-        faces_[name] = face;
+        out.faces[name] = face;
         byFile[file.filename().string()] = name;
-        FcPatternDestroy(pattern);
     }
-    if (files.empty()) problems_.push_back(dir.string() + ": no font files");
-    FcConfigSetCurrent(config);
-    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
-    config_ = config;  // FcConfigSetCurrent took its own reference
-
-    if (auto table = readJSON((dir / "aliases.json").string(), problems_)) {
+    if (files.empty()) out.problems.push_back(dir.string() + ": no font files");
+    if (auto table = readJSON((dir / "aliases.json").string(), out.problems)) {
         std::vector<std::pair<std::string, std::string>> missing;  // alias, file
         for (const auto& [alias, entry] : *table->asMap()) {
             Any fileValue = entry["file"];
@@ -180,46 +209,90 @@ void FontLibrary::load(const std::string& bundlePath) {
                 missing.emplace_back(alias, file ? *file : std::string("(none)"));
                 continue;
             }
-            auto weight = entry["weight"].asInteger().value_or(faces_[it->second].weight);
-            aliases_[alias] = {it->second, static_cast<int>(std::clamp<int64_t>(weight, 1, 1000))};
+            auto weight = entry["weight"].asInteger().value_or(out.faces[it->second].weight);
+            out.aliases[alias] = {it->second,
+                                  static_cast<int>(std::clamp<int64_t>(weight, 1, 1000))};
         }
         // A face that did not make it into the bundle draws with the bundle's sans font rather
         // than leaving the text without a font.
         std::string sans;
-        if (auto system = aliases_.find(kSansAlias); system != aliases_.end())
+        if (auto system = out.aliases.find(kSansAlias); system != out.aliases.end())
             sans = system->second.face;
         for (const auto& [alias, file] : missing) {
             if (sans.empty() || alias == kSansAlias) {
-                problems_.push_back("font alias " + alias + ": its file " + file +
-                                    " is not in the bundle");
+                out.problems.push_back("font alias " + alias + ": its file " + file +
+                                       " is not in the bundle");
                 continue;
             }
-            problems_.push_back("font alias " + alias + ": its file " + file +
-                                " is not in the bundle; it draws with " + faces_[sans].family);
-            aliases_[alias] = {sans, faces_[sans].weight};
+            out.problems.push_back("font alias " + alias + ": its file " + file +
+                                   " is not in the bundle; it draws with " +
+                                   out.faces[sans].family);
+            out.aliases[alias] = {sans, out.faces[sans].weight};
         }
     }
-    if (auto table = readJSON((dir / "symbols.json").string(), problems_)) {
+    if (auto table = readJSON((dir / "symbols.json").string(), out.problems)) {
         Any fileValue = (*table)["file"];
         const std::string* file = fileValue.asText();
         auto it = file ? byFile.find(*file) : byFile.end();
         if (it == byFile.end()) {
-            problems_.push_back("symbol table: its font is not in the bundle");
+            out.problems.push_back("symbol table: its font is not in the bundle");
         } else {
-            symbolFamily_ = faces_[it->second].family;
+            out.symbolFamily = out.faces[it->second].family;
             Any mapValue = (*table)["map"];
             if (const AnyMap* map = mapValue.asMap()) {
                 for (const auto& [from, to] : *map) {
                     auto a = parseCodePoint(from);
                     auto b = to.asText() ? parseCodePoint(*to.asText()) : std::nullopt;
                     if (a && b)
-                        symbols_[*a] = *b;
+                        out.symbols[*a] = *b;
                     else
-                        problems_.push_back("symbol table: bad entry " + from);
+                        out.problems.push_back("symbol table: bad entry " + from);
                 }
             }
         }
     }
+    return out;
+}
+
+void FontLibrary::prepareInBackground() {
+    const std::string& bundle = Bundle::main().bundlePath();
+    if ((loaded_ && loadedFor_ == bundle) || (pending_.valid() && pendingFor_ == bundle)) return;
+    if (pending_.valid()) pending_.get();  // another bundle's: dropped
+    try {
+        pending_ = std::async(std::launch::async,
+                              [bundle] { return std::make_shared<Scan>(scan(bundle)); });
+        pendingFor_ = bundle;
+    } catch (const std::system_error&) {
+        // No thread to spare: the first text reads them instead.
+    }
+}
+
+void FontLibrary::load(const std::string& bundlePath) {
+    Scan found;
+    if (pending_.valid()) {
+        auto prepared = pending_.get();
+        found = pendingFor_ == bundlePath ? std::move(*prepared) : scan(bundlePath);
+    } else {
+        found = scan(bundlePath);
+    }
+    loaded_ = true;
+    loadedFor_ = bundlePath;
+    faces_ = std::move(found.faces);
+    aliases_ = std::move(found.aliases);
+    symbols_ = std::move(found.symbols);
+    symbolFamily_ = std::move(found.symbolFamily);
+    problems_ = std::move(found.problems);
+    if (context_) g_object_unref(context_);
+    if (fontMap_) g_object_unref(fontMap_);
+    context_ = nullptr;
+    fontMap_ = nullptr;
+
+    // The previous configuration (another bundle) stays referenced by the font maps made from it
+    // until they are gone.
+    FcConfigSetCurrent(found.config);
+    if (config_) FcConfigDestroy(static_cast<FcConfig*>(config_));
+    config_ = found.config;  // FcConfigSetCurrent took its own reference
+    found.config = nullptr;
     for (const auto& p : problems_) Console::print("fonts: " + p);
 
     fontMap_ = pango_cairo_font_map_new();

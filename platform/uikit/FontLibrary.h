@@ -13,7 +13,9 @@
 //
 // The library follows the main bundle: pointing the bundle elsewhere loads that bundle's fonts.
 
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +38,10 @@ class FontLibrary {
 public:
     static FontLibrary& shared();
 
+    // Starts reading the main bundle's font files on a thread of their own, so that the first
+    // text finds them read; the library is made current on the main thread, at the first use.
+    void prepareInBackground();
+
     // A face by PostScript name, or by alias (the alias's weight in aliasWeight).
     const FontFace* find(const std::string& name, int* aliasWeight = nullptr);
     // The family that draws the private-use symbols, and the glyph a code point draws with.
@@ -53,9 +59,14 @@ public:
     _PangoContext* privateContext();
 
 private:
+    struct Scan;
+    static Scan scan(const std::string& bundlePath);
     static _PangoContext* contextOn(_PangoFontMap* map);
     void ensureLoaded();
     void load(const std::string& bundlePath);
+
+    std::future<std::shared_ptr<Scan>> pending_;  // a reading under way, of pendingFor_
+    std::string pendingFor_;
 
     std::string loadedFor_;
     bool loaded_ = false;

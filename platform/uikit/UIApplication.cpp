@@ -33,6 +33,7 @@
 #include "foundation/URL.h"
 #include "foundation/UserDefaults.h"
 #include "uikit/EventDispatch.h"
+#include "uikit/FontLibrary.h"
 #include "uikit/ModalPresenter.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIEvent.h"
@@ -96,6 +97,8 @@ void UIApplication::terminateForTesting() {
 
 std::shared_ptr<UIApplication> UIApplication::launch(const LaunchOptions& options) {
     terminateForTesting();
+    // The fonts are read while the window opens and the first screens are made.
+    FontLibrary::shared().prepareInBackground();
     auto profile = options.deviceProfile.empty() ? std::optional(DeviceProfile::defaultProfile())
                                                  : DeviceProfile::named(options.deviceProfile);
     if (!profile) profile = DeviceProfile::defaultProfile();

@@ -3,7 +3,6 @@
 #include <cairo.h>
 #include <glib-object.h>
 #include <ifaddrs.h>
-#include <litehtml/url.h>
 #include <net/if.h>
 
 #include <algorithm>
@@ -19,9 +18,12 @@
 #include "hosted/HostedConfiguration.h"
 #include "hosted/HttpClient.h"
 #include "uikit/FontLibrary.h"
+#include "uikit/TextLayout.h"
+#include "uikit/UIFont.h"
 #include "uikit/UITouch.h"
 #include "uikit/UIWindow.h"
-#include "webkit/HtmlPageContainer.h"
+#include "webkit/HtmlEngine.h"
+#include "webkit/PlainTextDocument.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WebStyleSheet.h"
 #include "webkit/WebWorkQueue.h"
@@ -29,13 +31,9 @@
 VM_REGISTER_CLASS(WKWebView, UIScrollView) {}
 
 struct WKWebView::Page {
-    explicit Page(_PangoContext* measuring) : container(measuring) {}
     std::string address;
     std::string html;
-    // Declared in this order so the document goes first: it calls back into the container.
-    HtmlPageContainer container;
-    std::unique_ptr<litehtml::context> context;
-    std::shared_ptr<litehtml::document> document;
+    std::unique_ptr<HtmlDocument> document;
     std::optional<NSError> failure;  // why there is no document
     bool dark = false;
     int renderedWidth = -1;
@@ -128,37 +126,37 @@ size_t findEndTag(const std::string& html, size_t from, const std::string& name)
     return html.size();
 }
 
-// An inline element has no box of its own in litehtml: its words have. The union of those.
-CGRect placementOf(const litehtml::element::ptr& el) {
-    CGRect out;
-    bool any = false;
-    std::function<void(const litehtml::element::ptr&)> visit =
-        [&](const litehtml::element::ptr& e) {
-            auto p = e->get_placement();
-            if (p.width > 0 && p.height > 0) {
-                CGRect r{double(p.x), double(p.y), double(p.width), double(p.height)};
-                out = any ? out.unionWith(r) : r;
-                any = true;
-            }
-            for (size_t i = 0; i < e->get_children_count(); ++i)
-                visit(e->get_child(static_cast<int>(i)));
-        };
-    visit(el);
-    return out;
+std::string trimmed(std::string s) {
+    const char* blanks = " \t\r\n\"'";
+    s.erase(0, s.find_first_not_of(blanks));
+    s.erase(s.find_last_not_of(blanks) + 1);
+    return s;
 }
 
-void collectLinks(const litehtml::element::ptr& el, std::vector<WKWebView::Link>& out) {
-    if (!el) return;
-    const char* tag = el->get_tagName();
-    if (tag && std::string(tag) == "a") {
-        if (const char* href = el->get_attr("href")) {
-            litehtml::tstring text;
-            el->get_text(text);
-            out.push_back({href, text, placementOf(el)});
+// The first family of a CSS list that the bundle has; the generic families and anything unknown
+// draw with the system face, so a page never reaches for the machine's fonts.
+_PangoFontDescription* describeBundleFont(const std::string& families, int size, int weight) {
+    size_t start = 0;
+    while (start <= families.size()) {
+        size_t comma = families.find(',', start);
+        std::string name = trimmed(families.substr(start, comma - start));
+        if (!name.empty()) {
+            if (auto font = UIFont::named(name, size)) return TextLayout::describe(*font);
         }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
     }
-    for (size_t i = 0; i < el->get_children_count(); ++i)
-        collectLinks(el->get_child(static_cast<int>(i)), out);
+    return TextLayout::describe(weight >= 600 ? *UIFont::boldSystemFont(size)
+                                              : *UIFont::systemFont(size));
+}
+
+_PangoContext* drawingContext() {
+    return FontLibrary::shared().context();
+}
+
+const HtmlEngine::Host& engineHost() {
+    static const HtmlEngine::Host host{drawingContext, describeBundleFont};
+    return host;
 }
 
 }  // namespace
@@ -187,6 +185,8 @@ std::shared_ptr<WKNavigation> WKWebView::load(const URLRequest& request) {
         });
         return navigation;
     }
+    // The engine loads while the page is on its way.
+    HtmlEngine::module().loadInBackground();
     HttpRequest http;
     http.url = *fetch;
     http.timeoutSeconds = request.timeoutInterval > 0 ? request.timeoutInterval : 60;
@@ -221,7 +221,7 @@ std::optional<std::string> WKWebView::url() const {
 }
 
 std::string WKWebView::title() const {
-    return page_ ? page_->container.caption() : std::string();
+    return page_ && page_->document ? page_->document->title() : std::string();
 }
 
 void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const std::string& address) {
@@ -269,30 +269,41 @@ void WKWebView::commit(const std::shared_ptr<WKNavigation>& navigation, const st
 std::shared_ptr<WKWebView::Page> WKWebView::makePage(const std::string& address,
                                                      const std::string& html, bool dark,
                                                      CGSize viewport, _PangoContext* measuring) {
-    auto page = std::make_shared<Page>(measuring);
+    auto page = std::make_shared<Page>();
     page->address = address;
     page->html = html;
     page->dark = dark;
-    page->context = std::make_unique<litehtml::context>();
-    page->context->load_master_stylesheet(webDefaultStyleSheet(dark).c_str());
-    page->container.setViewport(viewport);
     if (nestingDepth(html) > maximumNesting) {
         page->failure =
             urlError(NSURLErrorCannotParseResponse,
                      "The page at \"" + address + "\" nests its elements too deeply to show.");
         return page;
     }
-    page->document = litehtml::document::createFromUTF8(page->html.c_str(), &page->container,
-                                                        page->context.get());
+    if (const HtmlEngine* engine = HtmlEngine::loaded()) {
+        page->document =
+            engine->read(engineHost(), page->html, webDefaultStyleSheet(dark), measuring, viewport);
+    } else {
+        page->document = std::make_unique<PlainTextDocument>(page->html, dark, measuring);
+    }
     if (!page->document) {
         page->failure = urlError(NSURLErrorCannotParseResponse,
                                  "The page at \"" + address + "\" could not be read.");
         return page;
     }
     const int width = std::max(1, static_cast<int>(std::floor(viewport.width)));
-    page->document->render(width);
+    page->document->layOut(width, viewport);
     page->renderedWidth = width;
     return page;
+}
+
+void WKWebView::handLinksTo(Page& page, const std::weak_ptr<WKWebView>& weak) {
+    if (!page.document) return;
+    page.document->setLinkHandler([weak](const std::string& href) {
+        // After the click has been handled: a load must not replace the page under the engine.
+        DispatchQueue::main().async([weak, href] {
+            if (auto view = weak.lock()) view->followLink(href);
+        });
+    });
 }
 
 void WKWebView::install(const std::shared_ptr<WKNavigation>& navigation,
@@ -300,13 +311,7 @@ void WKWebView::install(const std::shared_ptr<WKNavigation>& navigation,
     loading_ = nullptr;
     loadingAddress_.reset();
     page_ = page;
-    std::weak_ptr<WKWebView> weak = self<WKWebView>();
-    page_->container.onLinkClicked = [weak](const std::string& href) {
-        // After the click has been handled: a load must not replace the page under litehtml.
-        DispatchQueue::main().async([weak, href] {
-            if (auto view = weak.lock()) view->followLink(href);
-        });
-    };
+    handLinksTo(*page_, self<WKWebView>());
     // A new page starts at its top.
     setContentOffset({0, -contentInset().top});
     const double height = page_->document ? page_->document->height() : 0;
@@ -331,7 +336,7 @@ bool WKWebView::isDark() const {
 void WKWebView::restyle() {
     // Rare (the appearance changed), and the page is laid out already: done here, at once.
     auto page = makePage(page_->address, page_->html, isDark(), bounds().size, nullptr);
-    page->container.onLinkClicked = page_->container.onLinkClicked;
+    handLinksTo(*page, self<WKWebView>());
     page_ = page;
     setContentSize(
         {contentSize().width, page_->document ? double(page_->document->height()) : 0.0});
@@ -343,9 +348,7 @@ void WKWebView::renderForWidth() {
     if (!page_ || !page_->document) return;
     const int width = std::max(1, static_cast<int>(std::floor(bounds().width())));
     if (width == page_->renderedWidth) return;
-    page_->container.setViewport(bounds().size);
-    page_->document->media_changed();
-    page_->document->render(width);
+    page_->document->layOut(width, bounds().size);
     page_->renderedWidth = width;
     setContentSize({double(width), double(page_->document->height())});
     setNeedsDisplay();
@@ -355,13 +358,15 @@ void WKWebView::renderForWidth() {
 
 void WKWebView::followLink(const std::string& href) {
     if (!page_) return;
-    std::string base =
-        page_->container.baseUrl().empty() ? page_->address : page_->container.baseUrl();
-    std::string target = schemeOf(href).empty() && base != "about:blank"
-                             ? litehtml::resolve(litehtml::url(base), litehtml::url(href)).string()
+    const std::string pageBase = page_->document ? page_->document->baseUrl() : std::string();
+    std::string base = pageBase.empty() ? page_->address : pageBase;
+    // A page is only shown with links through the engine, so a relative link has it.
+    const HtmlEngine* engine = HtmlEngine::loaded();
+    std::string target = schemeOf(href).empty() && base != "about:blank" && engine
+                             ? engine->resolve(base, href)
                              : href;
     const std::string scheme = schemeOf(target);
-    // litehtml drops an empty authority ("bundle:///a" + "b" gives "bundle:/b"): put it back, so
+    // The engine drops an empty authority ("bundle:///a" + "b" gives "bundle:/b"): put it back, so
     // a page keeps one spelling of its address.
     if (!scheme.empty() && base.compare(0, scheme.size() + 4, scheme + ":///") == 0 &&
         target.compare(scheme.size(), 3, "://") != 0 &&
@@ -374,18 +379,7 @@ void WKWebView::followLink(const std::string& href) {
         std::string fragment = target.substr(target.find('#') + 1);
         double y = 0;
         if (!fragment.empty() && page_->document) {
-            std::function<litehtml::element::ptr(const litehtml::element::ptr&)> find =
-                [&](const litehtml::element::ptr& el) -> litehtml::element::ptr {
-                if (!el) return nullptr;
-                const char* id = el->get_attr("id");
-                const char* name = el->get_attr("name");
-                if ((id && fragment == id) || (name && fragment == name)) return el;
-                for (size_t i = 0; i < el->get_children_count(); ++i) {
-                    if (auto hit = find(el->get_child(static_cast<int>(i)))) return hit;
-                }
-                return nullptr;
-            };
-            if (auto anchor = find(page_->document->root())) y = anchor->get_placement().y;
+            y = page_->document->anchorTop(fragment).value_or(0);
         }
         y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
         setContentOffset({contentOffset().x, y});
@@ -406,14 +400,13 @@ void WKWebView::followLink(const std::string& href) {
 std::vector<WKWebView::Link> WKWebView::links() {
     renderForWidth();
     std::vector<Link> out;
-    if (page_ && page_->document) collectLinks(page_->document->root(), out);
+    if (page_ && page_->document) out = page_->document->links();
     return out;
 }
 
 std::string WKWebView::pageText() const {
-    if (!page_ || !page_->document || !page_->document->root()) return {};
-    litehtml::tstring raw;
-    page_->document->root()->get_text(raw);
+    if (!page_ || !page_->document) return {};
+    const std::string raw = page_->document->text();
     std::string out;
     bool blank = true;
     for (char c : raw) {
@@ -434,14 +427,7 @@ void WKWebView::touchEndedWithoutScrolling(const UITouch& touch) {
     renderForWidth();
     CGPoint p = touch.location(this);
     const CGPoint offset = contentOffset();
-    const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
-    const int cx = static_cast<int>(p.x - offset.x), cy = static_cast<int>(p.y - offset.y);
-    litehtml::position::vector redraw;
-    auto document = page_->document;  // held: a click must not free it under litehtml
-    document->on_mouse_over(x, y, cx, cy, redraw);
-    document->on_lbutton_down(x, y, cx, cy, redraw);
-    document->on_lbutton_up(x, y, cx, cy, redraw);
-    document->on_mouse_leave(redraw);
+    page_->document->tap(p, {p.x - offset.x, p.y - offset.y});
 }
 
 // ---- layout and drawing ---------------------------------------------------------------------
@@ -468,11 +454,7 @@ void WKWebView::draw(CGContext& context, const CGRect& rect) {
     }
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.width(), rect.height());
     cairo_fill(cr);
-    litehtml::position clip(static_cast<int>(std::floor(rect.origin.x)),
-                            static_cast<int>(std::floor(rect.origin.y)),
-                            static_cast<int>(std::ceil(rect.width())) + 1,
-                            static_cast<int>(std::ceil(rect.height())) + 1);
-    page_->document->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &clip);
+    page_->document->draw(cr, rect);
     cairo_restore(cr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A web page in a view: HTML and CSS laid out and drawn by litehtml through HtmlPageContainer,
-// loaded through the hosted HTTP client (off the main thread; the delegate hears on the main
+// A web page in a view: HTML and CSS laid out and drawn by the HTML engine of the web page module
+// (HtmlEngine, loaded with the first page; without it a page shows as its plain text), loaded
+// through the hosted HTTP client (off the main thread; the delegate hears on the main
 // queue), scrolled like any scroll view.
 //
 // Addresses: http, https and file go to the HTTP client as they are; bundle:PATH is the file at
@@ -26,15 +27,11 @@
 #include "foundation/NSError.h"
 #include "foundation/URLRequest.h"
 #include "uikit/UIScrollView.h"
+#include "webkit/HtmlDocument.h"
 #include "webkit/WKNavigationDelegate.h"
 
 class WKNavigation;
 struct HttpResponse;
-namespace litehtml {
-class context;
-class document;
-}  // namespace litehtml
-class HtmlPageContainer;
 
 class WKWebView : public UIScrollView {
 public:
@@ -70,11 +67,7 @@ public:
     }
 
     // ---- the page shown ---------------------------------------------------------------------
-    struct Link {
-        std::string href;  // as the page writes it
-        std::string text;
-        CGRect frame;  // in content coordinates
-    };
+    using Link = HtmlLink;
     // The links of the page in document order, laid out for the current width.
     std::vector<Link> links();
     // The page's text as it reads, blanks squeezed.
@@ -111,6 +104,8 @@ private:
                                           struct _PangoContext* measuring);
     void install(const std::shared_ptr<WKNavigation>& navigation,
                  const std::shared_ptr<Page>& page);
+    // Links tapped on the page are followed by the view, once the tap has been handled.
+    static void handLinksTo(Page& page, const std::weak_ptr<WKWebView>& view);
     // The page again, for the appearance of now.
     void restyle();
     void renderForWidth();

@@ -58,4 +58,45 @@ TEST(BundleTest, TheInfoIsReadOnce) {
     EXPECT_EQ(Bundle(folder.string()).productName(), "Second");
 }
 
+// Resources are found by name at any depth: the shallowest wins, then the first path in sorted
+// order; a file linked in is found, a linked folder is not entered.
+TEST(BundleTest, ResourcesAreFoundByNameWhereverTheySit) {
+    const fs::path root = fs::path(std::getenv("XDG_DATA_HOME")) / "indexed bundle";
+    fs::remove_all(root);
+    fs::remove_all(root.string() + " outside");
+    for (const char* file : {"top.json", "ui/top.json", "ui/screen.json", "b/same.png",
+                             "a/same.png", "a/deep/er/leaf.txt", "elsewhere/linked.txt"}) {
+        fs::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << file;
+    }
+    fs::create_symlink(root / "elsewhere" / "linked.txt", root / "ui" / "alias.txt");
+    const fs::path outside = root.string() + " outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "hidden.txt") << "x";
+    fs::create_directory_symlink(outside, root / "ui" / "folder-link");
+
+    const Bundle bundle(root.string());
+    const struct {
+        const char* name;
+        const char* type;
+        std::optional<std::string> path;  // below the root
+    } cases[] = {
+        {"top", "json", "top.json"},
+        {"screen", "json", "ui/screen.json"},
+        {"same", "png", "a/same.png"},
+        {"leaf", "txt", "a/deep/er/leaf.txt"},
+        {"alias", "txt", "ui/alias.txt"},
+        {"leaf.txt", "", "a/deep/er/leaf.txt"},
+        {"missing", "json", std::nullopt},
+        {"deep", "", std::nullopt},  // a folder is not a resource
+        {"hidden", "txt", std::nullopt},
+        {"ui/screen", "json", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "." + c.type);
+        auto found = bundle.path(c.name, c.type);
+        EXPECT_EQ(found, c.path ? std::optional((root / *c.path).string()) : std::nullopt);
+    }
+}
+
 }  // namespace

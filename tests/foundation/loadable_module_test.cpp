@@ -13,6 +13,7 @@
 #include "foundation/Console.h"
 #include "foundation/LoadableModule.h"
 #include "hosted/HttpTransport.h"
+#include "webkit/HtmlEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,8 @@ TEST_F(LoadableModuleTest, TheProgramsModulesLoadFromTheBuildTree) {
     EXPECT_NE(HttpTransport::loaded()->perform, nullptr);
     ASSERT_NE(PictureDecoders::loaded(), nullptr) << PictureDecoders::module().error();
     EXPECT_NE(PictureDecoders::loaded()->loadTyped_RW, nullptr);
+    ASSERT_NE(HtmlEngine::loaded(), nullptr) << HtmlEngine::module().error();
+    EXPECT_NE(HtmlEngine::loaded()->read, nullptr);
 
     // Loaded ahead on another thread, the table is the same one a first use would get.
     LoadableModule module("libvelmoras-pictures.so", PictureDecoders::entryName,

@@ -153,6 +153,7 @@ TEST(ConstraintLineTest, ABrokenLineNamesItselfAndItsFirstFault) {
         {"50 = self.height", "it must start with view.attribute"},
         {"self.height 50", "expected =, >= or <= after the first item"},
         {"self.height = 1.2.3", "bad number '1.2.3'"},
+        {"self.height = " + std::string(400, '9'), "bad number '" + std::string(400, '9') + "'"},
         {"self.height = 50 % 2", "unexpected '%'"},
         {"self = 50", "'self' is not view.attribute or view.safeArea.attribute"},
         {"self.margins.top = superview.top",

@@ -2,7 +2,9 @@
 #include <pango/pangocairo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "foundation/Bundle.h"
@@ -62,7 +64,8 @@ TEST_F(TextTest, FontsAreTheBundlesFacesOrAliasesAndNothingElse) {
 }
 
 // A bundle whose rounded face is missing: the aliases for it draw with the sans font, and the
-// console says so once for each, rather than the text going without a font.
+// console says so once for each, rather than the text going without a font. A damaged font file
+// beside the others is named once and costs them nothing.
 TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
     namespace fs = std::filesystem;
     const fs::path bundle =
@@ -73,6 +76,10 @@ TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
          {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "Comfortaa-Regular.ttf", "aliases.json"})
         fs::copy_file(shipped / file, bundle / "fonts" / file,
                       fs::copy_options::overwrite_existing);
+    {
+        std::ofstream damaged(bundle / "fonts" / "Damaged.ttf", std::ios::binary);
+        damaged << "not a font at all";
+    }
     Console::clear();
     Bundle::setMainBundlePath(bundle.string());
     for (const char* name : {"SFProRounded-Bold", "SFProRounded-Semibold"}) {
@@ -87,7 +94,18 @@ TEST(FontFallbackTest, AFaceMissingFromTheBundleDrawsWithTheSansFont) {
             std::string::npos)
             ++said;
     EXPECT_EQ(said, 2u) << "one line for each alias of the missing face";
+    const auto& problems = FontLibrary::shared().problems();
+    EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                            [](const std::string& p) {
+                                return p.find("Damaged.ttf: not a usable font file") !=
+                                       std::string::npos;
+                            }),
+              1);
+    // Back to the shipped bundle, its fonts read ahead on another thread as a launch does.
     Bundle::setMainBundlePath(VELMORAS_BUNDLE_DIR);
+    FontLibrary::shared().prepareInBackground();
+    EXPECT_EQ(UIFont::named("SFProRounded-Bold", 17)->familyName(), "Comfortaa");
+    EXPECT_TRUE(FontLibrary::shared().problems().empty());
     fs::remove_all(bundle);
 }
 

@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "foundation/Bundle.h"
+#include "foundation/Console.h"
 #include "foundation/RunLoop.h"
 #include "hosted/HttpClient.h"
 #include "hosted/TestHttpServer.h"
 #include "support/AppHarness.h"
+#include "support/WithoutModule.h"
 #include "uikit/UIScreen.h"
 #include "uikit/ViewRenderer.h"
+#include "webkit/HtmlEngine.h"
+#include "webkit/PlainTextDocument.h"
 #include "webkit/WKNavigation.h"
 #include "webkit/WKWebView.h"
 
@@ -142,6 +146,46 @@ TEST_F(WebViewTest, BrokenAndHostilePagesGiveSoundResults) {
         renderer.render(*web, 1);  // and it draws
     }
     EXPECT_EQ(recorder->error.code, NSURLErrorCannotParseResponse);
+}
+
+// Without the web page module a page shows as its words, in paragraphs, with one line on the
+// console; the load still finishes. With the module back the next page has its engine again.
+TEST_F(WebViewTest, WithoutTheWebModuleAPageShowsAsItsText) {
+    const std::string page = R"(<html><head><title>Terms &amp; rules</title>
+        <style>p { color: red }</style><script>document.write("by a script")</script></head>
+        <body><h1>Heading</h1><p>First <b>bold</b> and <a href="next">a link</a>.</p>
+        <p>Caf&#233; &lt;tag&gt; &#x263A;<br>next line</p><ul><li>one<li>two</ul></body></html>)";
+    {
+        WithoutModule withoutEngine(HtmlEngine::module());
+        Console::clear();
+        showHtml(page);
+        ASSERT_EQ(recorder->finished, 1);
+        EXPECT_EQ(web->title(), "Terms & rules");
+        EXPECT_EQ(web->pageText(),
+                  "Heading First bold and a link. Caf\u00e9 <tag> \u263A next line one two");
+        EXPECT_TRUE(web->links().empty());
+        EXPECT_GT(web->contentSize().height, 100);
+        size_t said = 0;
+        for (const auto& line : Console::lines())
+            said += line.line.find("The web page module could not be loaded") == 0 &&
+                    line.line.find("web pages show as plain text.") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+
+        ViewRenderer renderer;
+        renderer.render(*web, 2);
+        auto image = renderer.image();
+        EXPECT_EQ(image->pixel(4, 4), (RGBA8{255, 255, 255, 255}));
+        int inked = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x) inked += image->pixel(x, y).r < 100;
+        EXPECT_GT(inked, 200) << "the words are drawn";
+        image->writePNG(testOutputPath("webview-plain-text.png"));
+    }
+    EXPECT_EQ(PlainTextDocument::textOf("<p>a</p>\n<div> b <br> c </div><!-- <p>x</p> -->d"),
+              "a\n\nb\nc\n\nd");
+    *recorder = Recorder{};
+    showHtml(page);
+    EXPECT_EQ(web->links().size(), 1u) << "the engine is back";
 }
 
 TEST_F(WebViewTest, NestingCountsOnlyElementsThatHoldOthers) {

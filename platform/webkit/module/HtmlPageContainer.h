@@ -1,8 +1,8 @@
 #pragma once
-// What litehtml asks of its host, answered on Cairo and Pango for the web view (not for game
-// code): fonts from the bundle through the text code's font table, text measured and drawn by
-// Pango, backgrounds, borders and list bullets drawn by Cairo, the page's title and base address,
-// and link clicks handed back to the web view. One CSS pixel is one point.
+// What litehtml asks of its host, answered on Cairo and Pango for the web page module: fonts from
+// the bundle through the program's text code (HtmlEngine::Host), text measured and drawn by Pango,
+// backgrounds, borders and list bullets drawn by Cairo, the page's title and base address, and
+// link clicks handed back to the web view. One CSS pixel is one point.
 //
 // Implemented: text with weight, italics, underline and strike-through; solid backgrounds with
 //   rounded corners; solid, dashed and dotted borders; disc, circle and square bullets; clips;
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "coregraphics/CGGeometry.h"
+#include "webkit/HtmlEngine.h"
 
 class HtmlPageContainer : public litehtml::document_container {
 public:
@@ -25,7 +26,7 @@ public:
     // Measures with the Pango context given (a reference is taken), or with the text code's own
     // when none: a page built on another thread brings a context of its own. Drawing is always
     // done with the text code's context, on the main thread.
-    explicit HtmlPageContainer(struct _PangoContext* measuring = nullptr);
+    HtmlPageContainer(const HtmlEngine::Host& host, struct _PangoContext* measuring);
     ~HtmlPageContainer();
     HtmlPageContainer(const HtmlPageContainer&) = delete;
     HtmlPageContainer& operator=(const HtmlPageContainer&) = delete;
@@ -85,6 +86,7 @@ private:
     void applyClips(struct _cairo* cr) const;
     struct _PangoLayout* shape(const PageFont& font, const char* text);
 
+    const HtmlEngine::Host& host_;
     CGSize viewport_;
     std::string caption_;
     std::string baseUrl_;

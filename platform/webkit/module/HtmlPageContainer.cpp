@@ -1,4 +1,4 @@
-#include "webkit/HtmlPageContainer.h"
+#include "HtmlPageContainer.h"
 
 #include <cairo.h>
 #include <glib.h>
@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-
-#include "uikit/FontLibrary.h"
-#include "uikit/TextLayout.h"
-#include "uikit/UIFont.h"
 
 struct HtmlPageContainer::PageFont {
     PangoFontDescription* description = nullptr;
@@ -32,29 +28,6 @@ PageFont* fontOf(litehtml::uint_ptr hFont) {
 
 void setColour(cairo_t* cr, const litehtml::web_color& c) {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
-}
-
-std::string trimmed(std::string s) {
-    const char* blanks = " \t\r\n\"'";
-    s.erase(0, s.find_first_not_of(blanks));
-    s.erase(s.find_last_not_of(blanks) + 1);
-    return s;
-}
-
-// The first family of a CSS list that the bundle has; the generic families and anything unknown
-// draw with the system face, so a page never reaches for the machine's fonts.
-std::shared_ptr<UIFont> bundleFont(const std::string& families, int size, int weight) {
-    size_t start = 0;
-    while (start <= families.size()) {
-        size_t comma = families.find(',', start);
-        std::string name = trimmed(families.substr(start, comma - start));
-        if (!name.empty()) {
-            if (auto font = UIFont::named(name, size)) return font;
-        }
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return weight >= 600 ? UIFont::boldSystemFont(size) : UIFont::systemFont(size);
 }
 
 void roundedRect(cairo_t* cr, const litehtml::position& p, const litehtml::border_radiuses& r) {
@@ -101,9 +74,9 @@ void strokeSide(cairo_t* cr, const litehtml::border& side, double x0, double y0,
 
 }  // namespace
 
-HtmlPageContainer::HtmlPageContainer(PangoContext* measuring) {
-    measuring_ =
-        PANGO_CONTEXT(g_object_ref(measuring ? measuring : FontLibrary::shared().context()));
+HtmlPageContainer::HtmlPageContainer(const HtmlEngine::Host& host, PangoContext* measuring)
+    : host_(host) {
+    measuring_ = PANGO_CONTEXT(g_object_ref(measuring ? measuring : host_.drawingContext()));
     measure_ = pango_layout_new(measuring_);
 }
 
@@ -119,9 +92,8 @@ litehtml::uint_ptr HtmlPageContainer::create_font(const litehtml::tchar_t* faceN
                                                   litehtml::font_metrics* fm) {
     size = std::clamp(size, 1, 400);
     weight = std::clamp(weight, 100, 900);
-    auto font = bundleFont(faceName ? faceName : "", size, weight);
     auto* made = new PageFont;
-    made->description = TextLayout::describe(*font);
+    made->description = host_.describeFont(faceName ? faceName : "", size, weight);
     pango_font_description_set_weight(made->description, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(made->description, italic == litehtml::fontStyleItalic
                                                             ? PANGO_STYLE_ITALIC
@@ -203,7 +175,7 @@ void HtmlPageContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_
 }
 
 _PangoLayout* HtmlPageContainer::shape(const PageFont& font, const char* text) {
-    PangoLayout* layout = pango_layout_new(FontLibrary::shared().context());
+    PangoLayout* layout = pango_layout_new(host_.drawingContext());
     pango_layout_set_font_description(layout, font.description);
     pango_layout_set_text(layout, text, -1);
     if (font.decoration != litehtml::font_decoration_none) {
