@@ -150,6 +150,9 @@ void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
             sums["app_ms"] += ms("backend_ns", "present_start_ns") - window;
             sums["present_ms"] += ms("present_start_ns", "first_frame_ns");
             sums["bare_window_ms"] += bare.values["open_window_ns"] / 1e6;
+            sums["bare_to_main_ms"] +=
+                bare.toFirstFrameMs -
+                (bare.values["first_frame_ns"] - bare.values["main_ns"]) / 1e6;
         }
         if (firstLaunch) {
             setenv("XDG_DATA_HOME", (s.folder + "/data").c_str(), 1);
@@ -160,6 +163,9 @@ void coldStartBesideBareSDL(benchmark::State& state, bool firstLaunch) {
         }
         state.counters["time_ratio"] = sums["home_ms"] / sums["bare_ms"];
         state.counters["cpu_ratio"] = sums["home_cpu_ms"] / sums["bare_cpu_ms"];
+        // The least time_ratio can be while the game links what it links: its exec and
+        // dynamic loading alone, against the bare program's whole start.
+        state.counters["loader_floor_ratio"] = sums["to_main_ms"] / sums["bare_ms"];
     } catch (const std::exception& e) {
         reportError(state, e);
     }
