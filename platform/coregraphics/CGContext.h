@@ -82,6 +82,7 @@ private:
     void setSource(const CGColorRef& color);
     void paintWithAlpha();
     bool paintVerticalRamp(struct _cairo_pattern* ramp);
+    bool copyOpaqueRows(struct _cairo_surface* column, int top);
 
     _cairo* cr_ = nullptr;
     CGImageRef target_;

@@ -119,4 +119,49 @@ TEST_F(ImageContextTest, VerticalRampsMatchTheGeneralGradientPath) {
     EXPECT_GT(fast->pixel(20, 30).a, 0);
 }
 
+TEST_F(ImageContextTest, OpaqueVerticalRampsReplaceWhatIsBelowOnlyInsideTheClip) {
+    // An opaque ramp on an image is written row by row; what is under it and outside the clip
+    // must come out as the general path leaves it.
+    auto space = CGColorSpaceCreateDeviceRGB();
+    auto ramp = CGGradientCreateWithColors(
+        space, {CGColor::create(0.64, 0.05, 0.47, 1), CGColor::create(0.1, 0.3, 0.9, 1)});
+    struct Case {
+        CGFloat scale;
+        CGRect clip;
+        unsigned options;
+    } cases[] = {
+        {1, {0, 0, 20, 40}, 0},
+        {3, {2, 1, 10, 30}, 0},
+        {2, {2.25, 3.5, 9.5, 20}, 0},  // not on whole pixels
+        {3, {0, 0, 20, 40}, kCGGradientDrawsBeforeStartLocation},
+    };
+    // Over the whole height, as a screen's gradient is, the last case's ramp from 5 to 25.
+    for (const auto& k : cases) {
+        auto draw = [&](CGFloat endX) {
+            UIGraphicsBeginImageContextWithOptions({20, 40}, false, k.scale);
+            CGContextRef c = UIGraphicsGetCurrentContext();
+            c->setFillColor(CGColor::create(0, 1, 0, 0.5));
+            c->fill({0, 0, 20, 40});
+            c->clip(k.clip);
+            if (k.options)
+                c->drawLinearGradient(ramp, {0, 5}, {endX, 25}, k.options);
+            else
+                c->drawLinearGradient(ramp, {0, 0}, {endX, 40}, k.options);
+            auto image = UIGraphicsGetImageFromCurrentImageContext();
+            UIGraphicsEndImageContext();
+            return image->cgImage();
+        };
+        auto fast = draw(0), general = draw(1e-7);
+        for (int y = 0; y < fast->height(); ++y) {
+            for (int x = 0; x < fast->width(); ++x) {
+                RGBA8 a = fast->pixel(x, y), b = general->pixel(x, y);
+                ASSERT_NEAR(a.a, b.a, 1) << k.scale << "x at " << x << "," << y;
+                ASSERT_NEAR(a.r, b.r, 2) << k.scale << "x at " << x << "," << y;
+                ASSERT_NEAR(a.g, b.g, 2) << k.scale << "x at " << x << "," << y;
+                ASSERT_NEAR(a.b, b.b, 2) << k.scale << "x at " << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
