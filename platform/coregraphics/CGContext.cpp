@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "coregraphics/PixelRows.h"
 
 namespace {
 
@@ -284,58 +287,17 @@ void CGContext::drawLinearGradient(const CGGradientRef& gradient, CGPoint start,
 bool CGContext::copyOpaqueRows(cairo_surface_t* column, int top) {
     const cairo_operator_t op = cairo_get_operator(cr_);
     if (op != CAIRO_OPERATOR_OVER && op != CAIRO_OPERATOR_SOURCE) return false;
-    cairo_surface_t* target = cairo_get_group_target(cr_);
-    if (target != cairo_get_target(cr_) ||
-        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return false;
-    double dx = 0, dy = 0, sx = 1, sy = 1;
-    cairo_surface_get_device_offset(target, &dx, &dy);
-    cairo_surface_get_device_scale(target, &sx, &sy);
-    if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return false;
+    if (cairo_get_group_target(cr_) != cairo_get_target(cr_)) return false;
     cairo_surface_flush(column);
     const int rows = cairo_image_surface_get_height(column);
     const uint8_t* columnData = cairo_image_surface_get_data(column);
     const int columnStride = cairo_image_surface_get_stride(column);
-    for (int y = 0; y < rows; ++y)
-        if ((*reinterpret_cast<const uint32_t*>(columnData + y * columnStride) >> 24) != 0xFF)
-            return false;
-
-    cairo_save(cr_);
-    cairo_identity_matrix(cr_);
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
-    cairo_restore(cr_);
-    bool whole = list->status == CAIRO_STATUS_SUCCESS;
-    for (int i = 0; whole && i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        whole = r.x == std::floor(r.x) && r.y == std::floor(r.y) &&
-                r.width == std::floor(r.width) && r.height == std::floor(r.height);
-    }
-    if (!whole) {
-        cairo_rectangle_list_destroy(list);
-        return false;
-    }
-    const int width = cairo_image_surface_get_width(target);
-    const int height = cairo_image_surface_get_height(target);
-    cairo_surface_flush(target);
-    uint8_t* data = cairo_image_surface_get_data(target);
-    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
-    for (int i = 0; i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        const int x0 = std::max(0, static_cast<int>(r.x));
-        const int x1 = std::min(width, static_cast<int>(r.x + r.width));
-        const int y0 = std::max({0, top, static_cast<int>(r.y)});
-        const int y1 = std::min({height, top + rows, static_cast<int>(r.y + r.height)});
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t colour =
-                *reinterpret_cast<const uint32_t*>(columnData + (y - top) * columnStride);
-            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            std::fill(row + x0, row + std::max(x0, x1), colour);
-        }
-    }
-    cairo_rectangle_list_destroy(list);
-    cairo_surface_mark_dirty(target);
-    return true;
+    auto colourOfRow = [&](int y) {
+        return *reinterpret_cast<const uint32_t*>(columnData + (y - top) * columnStride);
+    };
+    for (int y = top; y < top + rows; ++y)
+        if ((colourOfRow(y) >> 24) != 0xFF) return false;
+    return fillRowsInClip(cr_, 0, top, std::numeric_limits<int>::max(), top + rows, colourOfRow);
 }
 
 // A vertical ramp on an unrotated context has one colour per pixel row. Cairo works a gradient

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "coregraphics/CGContext.h"
+#include "coregraphics/PixelRows.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIGraphics.h"
 #include "uikit/UIImageView.h"
@@ -199,12 +200,6 @@ bool opaquePicture(const CGImageRef& image) {
 // same pixels as copying it through Cairo. False, with nothing drawn, when it does not apply.
 bool fillWithRows(cairo_t* cr, const cairo_matrix_t& m, double w, double h,
                   const CGImageRef& picture) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    double dx = 0, dy = 0;
-    cairo_surface_get_device_offset(target, &dx, &dy);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || dx != 0 || dy != 0)
-        return false;
     // The picture at the size the context draws it (see CGContext's pattern source).
     const double tileW = picture->width() / picture->scale();
     const double tileH = picture->height() / picture->scale();
@@ -218,36 +213,11 @@ bool fillWithRows(cairo_t* cr, const cairo_matrix_t& m, double w, double h,
     const PictureFacts& facts = pictureFacts(shown);
     if (!facts.opaque || facts.rows.size() != static_cast<size_t>(ph)) return false;
 
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    if (list->status != CAIRO_STATUS_SUCCESS) {
-        cairo_rectangle_list_destroy(list);
-        return false;
-    }
-    const int width = cairo_image_surface_get_width(target);
-    const int height = cairo_image_surface_get_height(target);
     const int ox = static_cast<int>(std::lround(m.x0)), oy = static_cast<int>(std::lround(m.y0));
     const int vx1 = static_cast<int>(std::lround(m.xx * w + m.x0));
     const int vy1 = static_cast<int>(std::lround(m.yy * h + m.y0));
-    cairo_surface_flush(target);
-    uint8_t* data = cairo_image_surface_get_data(target);
-    const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(target));
-    for (int i = 0; i < list->num_rectangles; ++i) {
-        const cairo_rectangle_t& r = list->rectangles[i];
-        const int x0 = std::max({0, ox, static_cast<int>(std::lround(m.xx * r.x + m.x0))});
-        const int y0 = std::max({0, oy, static_cast<int>(std::lround(m.yy * r.y + m.y0))});
-        const int x1 =
-            std::min({width, vx1, static_cast<int>(std::lround(m.xx * (r.x + r.width) + m.x0))});
-        const int y1 =
-            std::min({height, vy1, static_cast<int>(std::lround(m.yy * (r.y + r.height) + m.y0))});
-        for (int y = y0; y < y1 && x0 < x1; ++y) {
-            const uint32_t colour = facts.rows[static_cast<size_t>((y - oy) % ph)];
-            auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-            std::fill(row + x0, row + x1, colour);
-        }
-    }
-    cairo_rectangle_list_destroy(list);
-    cairo_surface_mark_dirty(target);
-    return true;
+    return fillRowsInClip(cr, ox, oy, vx1, vy1,
+                          [&](int y) { return facts.rows[static_cast<size_t>((y - oy) % ph)]; });
 }
 
 // Whether the clip is rectangles on whole pixels (under a matrix that only scales and moves):
